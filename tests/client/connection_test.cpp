@@ -1,0 +1,267 @@
+// The connection: the field checks, the connect and disconnect roads, the
+// bounded wait, the error road with its messages, the enabling rules and
+// the leave message on closing, against listeners on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/core/Ticks.h"
+#include "tests/client/support/ClientWindowTest.h"
+
+namespace {
+
+using namespace clienttest;
+
+using ConnectionTest = ClientWindowTest;
+
+struct FieldCase {
+  const char* name;
+  const char* port;
+  const char* server;
+  const char* user;
+  const char* message;
+  const char* focus;  // the field that gets the focus
+};
+
+// None of these reaches the network: each fails a check before connecting.
+const FieldCase kFieldCases[] = {
+    {"port 0", "0", "127.0.0.1", "abc", kBadPort, "txtPort"},
+    {"port 65536", "65536", "127.0.0.1", "abc", kBadPort, "txtPort"},
+    {"empty port", "", "127.0.0.1", "abc", kBadPort, "txtPort"},
+    {"letters in port", "abc", "127.0.0.1", "abc", kBadPort, "txtPort"},
+    {"port with trailing letters", "80x", "127.0.0.1", "abc", kBadPort, "txtPort"},
+    {"negative port", "-1", "127.0.0.1", "abc", kBadPort, "txtPort"},
+    {"port 1 passes, blank address", "1", "   ", "abc", kBadAddress, "txtServer"},
+    {"port 65535 passes, blank name", "65535", "127.0.0.1", "  ", kBadName, "txtName"},
+    {"everything bad: only the port", "0", "", "", kBadPort, "txtPort"},
+    {"address and name bad: only the address", "3128", " ", " ", kBadAddress, "txtServer"},
+    {"empty address", "3128", "", "abc", kBadAddress, "txtServer"},
+    {"empty name", "3128", "127.0.0.1", "", kBadName, "txtName"},
+    {"ideographic blanks only", "3128", "127.0.0.1", "\u3000", kBadName, "txtName"},
+};
+
+TEST_F(ConnectionTest, FieldChecksTable) {
+  for (const FieldCase& c : kFieldCases) {
+    SCOPED_TRACE(c.name);
+    boxes.messages.clear();
+    w->txtServer->SetFocus();  // somewhere else than the expected field
+    w->EditField1->SetFocus();
+    Fill(c.server, c.port, c.user);
+    // The handler itself: the button is disabled while a field is empty.
+    w->cmdConnect_Action();
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0], c.message);
+    QWidget* focused = w->_Widget()->focusWidget();
+    EXPECT_EQ(focused, w->Control(c.focus)->_Widget());
+    // Nothing was trimmed, nothing connected.
+    EXPECT_EQ(w->txtServer->Text(), c.server);
+    EXPECT_EQ(w->txtPort->Text(), c.port);
+    EXPECT_EQ(w->txtName->Text(), c.user);
+    EXPECT_FALSE(w->wskClient->IsConnected());
+    EXPECT_EQ(w->cmdConnect->Icon(), button_connect_japan());
+  }
+}
+
+struct EnableCase {
+  const char* name;
+  const char* server;
+  const char* port;
+  const char* user;
+  bool enabled;
+};
+
+const EnableCase kEnableCases[] = {
+    {"all filled", "h", "1", "n", true}, {"blanks count as filled", " ", " ", " ", true},
+    {"no name", "h", "1", "", false},    {"no server", "", "1", "n", false},
+    {"no port", "h", "", "n", false},    {"nothing", "", "", "", false},
+};
+
+TEST_F(ConnectionTest, ConnectButtonIsEnabledWhileAllThreeFieldsHoldText) {
+  // As laid out, the button starts enabled; typing re-evaluates it.
+  EXPECT_TRUE(w->cmdConnect->Enabled());
+  for (const EnableCase& c : kEnableCases) {
+    SCOPED_TRACE(c.name);
+    Fill(c.server, c.port, c.user);
+    EXPECT_EQ(w->cmdConnect->Enabled(), c.enabled);
+  }
+}
+
+TEST_F(ConnectionTest, ConnectSendsJoinAndSwitchesToTheConnectedState) {
+  LoopbackListener listener;
+  Fill(" 127.0.0.1 ", " " + std::to_string(listener.Port()) + " ", "  abc ");
+  Click(*w->cmdConnect);
+  EXPECT_TRUE(boxes.messages.empty());
+  ASSERT_TRUE(listener.Accept());
+  EXPECT_EQ(listener.ReadAtLeast(6), "abc^J\x0C");
+
+  // The fields were trimmed before connecting, then disabled.
+  EXPECT_EQ(w->txtServer->Text(), "127.0.0.1");
+  EXPECT_EQ(w->txtPort->Text(), std::to_string(listener.Port()));
+  EXPECT_EQ(w->txtName->Text(), "abc");
+  EXPECT_FALSE(w->txtServer->Enabled());
+  EXPECT_FALSE(w->txtPort->Enabled());
+  EXPECT_FALSE(w->txtName->Enabled());
+  EXPECT_EQ(w->cmdConnect->Icon(), button_disconnect_japan());
+  EXPECT_TRUE(w->cmdConnect->Enabled());
+  for (fw::RectControl* c : AnswerSet()) EXPECT_TRUE(c->Enabled()) << c->Name();
+  EXPECT_FALSE(w->FreeTextOK->Visible());
+  EXPECT_EQ(w->Height(), 154);
+  EXPECT_TRUE(w->TopHandle->Visible());
+  EXPECT_TRUE(w->BottomHandle->Visible());
+  EXPECT_EQ(w->Title(), std::string(kTitlePrefix) + "abc");
+}
+
+TEST_F(ConnectionTest, DisconnectSendsLeaveBeforeTheConnectionEnds) {
+  LoopbackListener listener;
+  Connect(listener);
+  const std::string title = w->Title();
+  Click(*w->TopHandle);  // the connect button lies in the cut-off server group
+  Click(*w->cmdConnect);
+  EXPECT_TRUE(listener.WaitForPeerClose());
+  EXPECT_EQ(listener.Received(), "abc^Q\x0C");
+  EXPECT_FALSE(listener.PeerReset());
+  EXPECT_TRUE(boxes.messages.empty());
+  EXPECT_FALSE(w->wskClient->IsConnected());
+  ExpectDisconnectedControls();
+  // View and title stay as they were.
+  EXPECT_EQ(w->Height(), 261);
+  EXPECT_EQ(w->Title(), title);
+  EXPECT_TRUE(w->BottomHandle->Visible());
+}
+
+TEST_F(ConnectionTest, ReconnectAfterDisconnecting) {
+  LoopbackListener listener;
+  Connect(listener);
+  Click(*w->TopHandle);
+  Click(*w->cmdConnect);
+  ASSERT_TRUE(listener.WaitForPeerClose());
+  Connect(listener, "def");
+  EXPECT_EQ(w->Height(), 154);
+  EXPECT_EQ(w->Title(), std::string(kTitlePrefix) + "def");
+  EXPECT_TRUE(boxes.messages.empty());
+}
+
+TEST_F(ConnectionTest, RefusedConnectionIsReportedOnce) {
+  LoopbackListener::ClosedPort closed;
+  Fill("127.0.0.1", std::to_string(closed.Port()), "abc");
+  Click(*w->cmdConnect);
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0], kConnectFailed);
+  EXPECT_FALSE(w->wskClient->IsConnected());
+  ExpectDisconnectedControls();
+  EXPECT_EQ(w->Height(), 261);
+  EXPECT_FALSE(w->TopHandle->Visible());
+  EXPECT_FALSE(w->BottomHandle->Visible());
+  // Ready for another attempt.
+  LoopbackListener listener;
+  Connect(listener);
+  EXPECT_EQ(boxes.messages.size(), 1u);
+}
+
+TEST_F(ConnectionTest, UnknownHostIsReportedOnce) {
+  Fill("nonexistent.invalid", "3128", "abc");
+  Click(*w->cmdConnect);
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0], kConnectFailed);
+  ExpectDisconnectedControls();
+}
+
+TEST_F(ConnectionTest, ServerThatNeverAcceptsTimesOutAfter1800Ticks) {
+  LoopbackListener full(0);
+  ASSERT_TRUE(full.FillAcceptQueue());
+  // Each reading of the clock moves it on by 10 ticks; record the first
+  // reading and the last to see where the wait stopped.
+  std::int32_t now = 5000;
+  std::int32_t readings = 0;
+  fw::TicksHookGuard ticks([&] {
+    ++readings;
+    return now += 10;
+  });
+  Fill("127.0.0.1", std::to_string(full.Port()), "abc");
+  Click(*w->cmdConnect);
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0], kConnectFailed);
+  // The deadline was the first reading plus 1800: the wait read the clock
+  // until it reached it (one reading for the deadline, one per pass).
+  EXPECT_EQ(now, 5010 + 1800);
+  EXPECT_EQ(readings, 1 + 180);
+  EXPECT_FALSE(w->wskClient->IsConnected());
+  ExpectDisconnectedControls();
+  EXPECT_EQ(w->Height(), 261);
+}
+
+TEST_F(ConnectionTest, LostConnectionWhileIdleIsNoticedByTheEventLoop) {
+  LoopbackListener listener;
+  Connect(listener);
+  const std::string title = w->Title();
+  listener.CloseConnection();
+  ASSERT_TRUE(RunEventLoopUntil([&] { return !boxes.messages.empty(); }));
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0], kLostConnection);
+  ExpectDisconnectedControls();
+  EXPECT_EQ(w->Height(), 154);
+  EXPECT_TRUE(w->TopHandle->Visible());
+  EXPECT_EQ(w->Title(), title);
+}
+
+TEST_F(ConnectionTest, LostConnectionNoticedWhenSendingAnAnswer) {
+  LoopbackListener listener;
+  Connect(listener);
+  listener.CloseConnection(true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Click(*w->Image2);
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0], kLostConnection);
+  ExpectDisconnectedControls();
+  // Later presses reach nothing: the answer set is disabled.
+  Click(*w->Image2);
+  EXPECT_EQ(boxes.messages.size(), 1u);
+}
+
+TEST_F(ConnectionTest, ErrorEventWithoutCodeIsIgnored) {
+  LoopbackListener listener;
+  Connect(listener);
+  w->wskClient_Error();  // LastErrorCode is 0
+  EXPECT_TRUE(boxes.messages.empty());
+  EXPECT_TRUE(w->wskClient->IsConnected());
+  EXPECT_EQ(w->cmdConnect->Icon(), button_disconnect_japan());
+}
+
+TEST_F(ConnectionTest, ClosingWhileConnectedSendsLeaveAndQuits) {
+  LoopbackListener listener;
+  Connect(listener);
+  w->Close();
+  EXPECT_TRUE(fw::_IsQuitting());
+  EXPECT_EQ(listener.ReadAtLeast(6), "abc^Q\x0C");
+  // Releasing the closed window ends the connection in order.
+  w.reset();
+  fw::_RuntimeReset();
+  testsupport::ProcessEvents();
+  EXPECT_TRUE(listener.WaitForPeerClose());
+  EXPECT_FALSE(listener.PeerReset());
+  EXPECT_EQ(listener.Received(), "abc^Q\x0C");
+}
+
+TEST_F(ConnectionTest, ClosingWhileDisconnectedSendsNothing) {
+  LoopbackListener listener;
+  Connect(listener);
+  Click(*w->TopHandle);
+  Click(*w->cmdConnect);
+  ASSERT_TRUE(listener.WaitForPeerClose());
+  EXPECT_EQ(listener.Received(), "abc^Q\x0C");
+  w->Close();
+  EXPECT_TRUE(fw::_IsQuitting());
+  // No new connection and nothing more on the old one.
+  EXPECT_FALSE(listener.Accept(std::chrono::milliseconds(100)));
+  EXPECT_EQ(listener.Received(), "abc^Q\x0C");
+}
+
+TEST_F(ConnectionTest, ClosingBeforeAnyConnectionSendsNothing) {
+  LoopbackListener listener;
+  Fill("127.0.0.1", std::to_string(listener.Port()), "abc");
+  w->Close();
+  EXPECT_TRUE(fw::_IsQuitting());
+  EXPECT_FALSE(listener.Accept(std::chrono::milliseconds(100)));
+}
+
+}  // namespace
