@@ -1,0 +1,125 @@
+// plutil -convert on the two inputs that were once quadratic: a binary array
+// of 100,000 integers, and a string of 1,000,000 line breaks, each in both
+// directions (the source file is written in the other form first). The tool
+// runs as a process, so real time is reported. The tool is the build's
+// (bin/plutil) or the one in TOBRIK_BIN_DIR, to compare two builds.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kItems = 100000;
+constexpr int kBreaks = 1000000;
+
+std::string Plutil() {
+  const char* dir = std::getenv("TOBRIK_BIN_DIR");
+  return std::string(dir && *dir ? dir : TOBRIK_BENCH_BIN_DIR) + "/plutil";
+}
+
+std::string Folder() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
+
+void Big(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A binary property list of the objects' bytes with `ref`-byte references.
+std::string Bplist(const std::string& objects, const std::string& offsets, int offsetSize, int ref,
+                   std::uint64_t count) {
+  std::string file = "bplist00" + objects;
+  const std::uint64_t table = file.size();
+  file += offsets;
+  file += std::string(6, '\0');
+  file += static_cast<char>(offsetSize);
+  file += static_cast<char>(ref);
+  Big(file, count, 8);
+  Big(file, 0, 8);
+  Big(file, table, 8);
+  return file;
+}
+
+std::string BinaryArray() {
+  std::string objects = "\xaf\x13", offsets;
+  Big(objects, kItems, 8);
+  for (int i = 1; i <= kItems; ++i) Big(objects, static_cast<std::uint64_t>(i), 3);
+  std::uint64_t at = 8;
+  Big(offsets, at, 4);
+  at += objects.size();
+  for (int i = 0; i < kItems; ++i) {
+    Big(offsets, at, 4);
+    objects += '\x13';
+    Big(objects, static_cast<std::uint64_t>(i), 8);
+    at += 9;
+  }
+  return Bplist(objects, offsets, 4, 3, kItems + 1);
+}
+
+std::string XmlArray() {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
+  for (int i = 0; i < kItems; ++i) text += "\t<integer>" + std::to_string(i) + "</integer>\n";
+  return text + "</array>\n</plist>\n";
+}
+
+std::string BinaryBreaks() {
+  std::string objects = "\x5f\x12";
+  Big(objects, kBreaks, 4);
+  objects += std::string(kBreaks, '\n');
+  std::string offsets;
+  Big(offsets, 8, 1);
+  return Bplist(objects, offsets, 1, 1, 1);
+}
+
+std::string XmlBreaks() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<string>" +
+         std::string(kBreaks, '\n') + "</string>\n</plist>\n";
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Converts a fresh copy of the source each iteration; fails the run when
+// the tool does not succeed.
+void Convert(benchmark::State& state, const std::string& source, const char* format) {
+  const std::string path = Folder() + "/tobrik-bench-plutil-" + std::to_string(getpid());
+  const std::string tool = Plutil();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Write(path, source);
+    state.ResumeTiming();
+    char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>("-convert"),
+                    const_cast<char*>(format), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("plutil failed");
+      break;
+    }
+  }
+  unlink(path.c_str());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+
+void BM_ArrayBinaryToXml(benchmark::State& s) { Convert(s, BinaryArray(), "xml1"); }
+void BM_ArrayXmlToBinary(benchmark::State& s) { Convert(s, XmlArray(), "binary1"); }
+void BM_BreaksBinaryToXml(benchmark::State& s) { Convert(s, BinaryBreaks(), "xml1"); }
+void BM_BreaksXmlToBinary(benchmark::State& s) { Convert(s, XmlBreaks(), "binary1"); }
+
+BENCHMARK(BM_ArrayBinaryToXml)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArrayXmlToBinary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BreaksBinaryToXml)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BreaksXmlToBinary)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
