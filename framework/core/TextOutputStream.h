@@ -1,9 +1,11 @@
 // Writing a text file line by line, atomically.
 //
-// A TextOutputStream (made by FolderItem::CreateTextFile) writes into a
-// temporary file in the target's own folder. Close() flushes it, syncs it to
-// disk and renames it over the target in one step, so the target holds either
-// its old content or the whole new content, never a part.
+// A TextOutputStream (made by FolderItem::CreateTextFile) writes through the
+// one atomic writer (AtomicReplace.h) into a temporary file in the target's
+// own folder. Close() flushes it, syncs it to disk and renames it over the
+// target in one step, so the target holds either its old content or the
+// whole new content, never a part. Whatever stands at the path then is
+// replaced: of two processes saving one file, the last to close wins.
 //
 // What a caller may rely on:
 // - The file at the path is the one replaced. When the path is a symbolic
@@ -31,13 +33,15 @@
 //
 // The destructor closes a stream that is still open, except while an
 // exception is unwinding the stack: then the new content is discarded.
+//
+// The file-write hook for tests (SetFileWriteHook) is declared in
+// AtomicReplace.h, which this header includes.
 #pragma once
 
-#include <cstddef>
-#include <functional>
 #include <memory>
 #include <string_view>
 
+#include "framework/core/AtomicReplace.h"
 #include "framework/core/String.h"
 
 namespace fw {
@@ -61,25 +65,15 @@ class TextOutputStream {
   bool Failed() const { return failed_; }
 
  private:
-  TextOutputStream(int fd, String target, String temp);
+  TextOutputStream();
   void Flush();
-  bool Commit();
 
-  int fd_;
-  String target_;
-  String temp_;
+  AtomicReplace file_;
   String buffer_;
-  size_t written_ = 0;  // bytes in the temporary file
   bool failed_ = false;
   bool closed_ = false;
   bool result_ = false;
   int exceptions_at_start_;
 };
-
-// Failure injection for tests: the hook is called instead of write(2) for
-// every block a TextOutputStream writes, and returns what write(2) would.
-// Tests install one with ScopedHook<SetFileWriteHook> (ScopedHook.h).
-using FileWriteHook = std::function<long(int fd, const char* data, std::size_t size)>;
-FileWriteHook SetFileWriteHook(FileWriteHook hook);  // empty: the real write(2)
 
 }  // namespace fw

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,6 +17,8 @@
 #include "framework/core/TextInputStream.h"
 #include "framework/core/TextOutputStream.h"
 #include "framework/core/Utf8.h"
+#include "tests/support/CannotRun.h"
+#include "tests/support/OwnerTable.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -296,15 +297,6 @@ int WriteThrough(const std::string& path, const std::string& text) {
   return out->Close() ? 0 : 1;
 }
 
-std::string OwnerGroupMode(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return "missing";
-  char text[64];
-  snprintf(text, sizeof text, "%u:%u %04o", static_cast<unsigned>(st.st_uid),
-           static_cast<unsigned>(st.st_gid), static_cast<unsigned>(st.st_mode & 07777));
-  return text;
-}
-
 bool IsUtf8(const std::string& s) {
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t n = fw::utf8::SequenceLength(s, i);
@@ -314,70 +306,27 @@ bool IsUtf8(const std::string& s) {
   return true;
 }
 
-const uid_t kNobody = 65534;
-const gid_t kNogroup = 65534;
-
 // The rename made a new file of the process's own: a file of another user,
-// saved by root, became root's, and its owner could no longer read it.
-TEST_F(TextOutput, ReplacedFileKeepsItsOwnerGroupAndMode) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
-  struct Case {
-    uid_t owner;
-    gid_t group;
-    mode_t mode;
-  };
-  const Case cases[] = {
-      {kNobody, kNogroup, 0600},
-      {kNobody, 0, 0640},
-      {0, kNogroup, 0660},
-      {1234, 5678, 0644},
-      // A change of owner clears these bits: they are set after it.
-      {kNobody, kNogroup, 06755},
-  };
-  for (const Case& c : cases) {
-    WriteFile(target.AbsolutePath(), "old\n");
-    ASSERT_EQ(chown(target.AbsolutePath().c_str(), c.owner, c.group), 0);
-    ASSERT_EQ(chmod(target.AbsolutePath().c_str(), c.mode), 0);
-    const std::string before = OwnerGroupMode(target.AbsolutePath());
-    EXPECT_EQ(WriteThrough(target.AbsolutePath(), "new\n"), 0) << before;
-    EXPECT_EQ(OwnerGroupMode(target.AbsolutePath()), before);
-    EXPECT_EQ(ReadFile(target.AbsolutePath()), "new\n") << before;
-    EXPECT_EQ(ListFolder(tmp.Path()), "settings.plist\n") << before;
-  }
+// saved by root, became root's, and its owner could no longer read it. A
+// writer that may not keep the owner keeps the group where it belongs to it.
+class TextOutputOwner : public ::testing::TestWithParam<testsupport::OwnerCase> {};
+
+TEST_P(TextOutputOwner, ReplacedFileKeepsWhatItMay) {
+  if (geteuid() != 0) CANNOT_RUN_HERE("needs root to give files away and write as another user");
+  TempFolder tmp;
+  ASSERT_EQ(chmod(tmp.Path().c_str(), 0777), 0);
+  const std::string path = tmp.File("settings.plist");
+  WriteFile(path, "old\n");
+  EXPECT_EQ(
+      testsupport::ReplaceAs(GetParam(), path,
+                             [](const std::string& file) { return WriteThrough(file, "new\n"); }),
+      GetParam().after);
+  EXPECT_EQ(ReadFile(path), "new\n");
+  EXPECT_EQ(ListFolder(tmp.Path()), "settings.plist\n");
 }
 
-// A process that may not give the file its owner (or group) still saves:
-// the file is then its own, with the old group where it belongs to it.
-TEST_F(TextOutput, OwnerThatMayNotBeSetLeavesTheFileToTheWriter) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
-  const gid_t kMember = 100;  // a group the writer belongs to
-  struct Case {
-    uid_t owner;
-    gid_t group;
-    const char* after;
-  };
-  const Case cases[] = {
-      {0, 0, "65534:65534 0666"},            // neither owner nor group may be set
-      {0, kMember, "65534:100 0666"},        // the group alone
-      {kNobody, kMember, "65534:100 0666"},  // the writer's own file, a group it is in
-      {kNobody, 0, "65534:65534 0666"},      // its own file, a group it is not in
-  };
-  ASSERT_EQ(chmod(tmp.Path().c_str(), 0777), 0);
-  for (const Case& c : cases) {
-    WriteFile(target.AbsolutePath(), "old\n");
-    ASSERT_EQ(chown(target.AbsolutePath().c_str(), c.owner, c.group), 0);
-    ASSERT_EQ(chmod(target.AbsolutePath().c_str(), 0666), 0);
-    const int status = InChild([&] {
-      const gid_t groups[] = {kMember};
-      if (setgroups(1, groups) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0) return 9;
-      return WriteThrough(target.AbsolutePath(), "new\n");
-    });
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.after << ": " << status;
-    EXPECT_EQ(OwnerGroupMode(target.AbsolutePath()), c.after);
-    EXPECT_EQ(ReadFile(target.AbsolutePath()), "new\n") << c.after;
-    EXPECT_EQ(ListFolder(tmp.Path()), "settings.plist\n") << c.after;
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Cases, TextOutputOwner, ::testing::ValuesIn(testsupport::kOwnerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A name of 240 bytes or more could never be written: the temporary name
 // appended to it passed the file system's limit of 255 bytes.

@@ -20,7 +20,9 @@
 #include "framework/core/TextOutputStream.h"
 #include "plist/plist.h"
 #include "tests/store/support/XmlTree.h"
+#include "tests/support/CannotRun.h"
 #include "tests/support/KeptPaths.h"
+#include "tests/support/OwnerTable.h"
 #include "tests/support/PathState.h"
 #include "tests/support/TempFolder.h"
 
@@ -1110,6 +1112,32 @@ TEST_F(DocumentSave, BinarySourceOfAnotherUserKeepsOwnerGroupAndMode) {
   EXPECT_EQ(FakePlutil::Xml(ReadFile(source)),
             XmlFile({"\t<key>Server</key>", "\t<string>new</string>"}));
 }
+
+// The store's save keeps what the one writer keeps: the same table as
+// plutil's conversion (plutil_files_test).
+class DocumentSaveOwner : public ::testing::TestWithParam<testsupport::OwnerCase> {};
+
+TEST_P(DocumentSaveOwner, SavedFileKeepsWhatItMay) {
+  if (geteuid() != 0) CANNOT_RUN_HERE("needs root to give files away and save as another user");
+  testsupport::TempFolder folder;
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+  const std::string path = folder.File("a.plist");
+  WriteFile(path, XmlFile({"\t<key>Server</key>", "\t<string>old</string>"}));
+  EXPECT_EQ(testsupport::ReplaceAs(GetParam(), path,
+                                   [](const std::string& file) {
+                                     Document doc{FolderItem(file)};
+                                     doc.root->SetString("Server", "new");
+                                     doc.error = false;
+                                     doc.Save();
+                                     return doc.error ? 1 : 0;
+                                   }),
+            GetParam().after);
+  EXPECT_EQ(ReadFile(path), XmlFile({"\t<key>Server</key>", "\t<string>new</string>"}));
+  EXPECT_EQ(ListFolder(folder.Path()), "a.plist\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DocumentSaveOwner, ::testing::ValuesIn(testsupport::kOwnerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A name of 240 to 255 bytes loaded but never saved: "Could not open file
 // for saving", since the temporary name passed the file system's limit.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/CannotRun.h"
+#include "tests/support/OwnerTable.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -74,6 +75,9 @@ struct Seam {
   // Run while the tool stands stopped between writing its temporary file
   // and replacing the file; null to run without the stop.
   std::function<void()> atStop;
+  // Where it stops: before FILE is checked, or once it is checked and just
+  // before the converted file is exchanged with it.
+  const char* stopAt = "PLUTIL_TEST_STOP_BEFORE_RENAME";
 };
 
 // Runs the built plutil as tooltest::RunTool does, but leaves SIGXFSZ at its
@@ -101,10 +105,9 @@ RunResult RunPlutil(const std::vector<std::string>& args, const Seam& seam, bool
                    static_cast<rlim_t>(seam.fileSizeLimit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (seam.atStop)
-      ::setenv("PLUTIL_TEST_STOP_BEFORE_RENAME", "1", 1);
-    else
-      ::unsetenv("PLUTIL_TEST_STOP_BEFORE_RENAME");
+    ::unsetenv("PLUTIL_TEST_STOP_BEFORE_RENAME");
+    ::unsetenv("PLUTIL_TEST_STOP_BEFORE_EXCHANGE");
+    if (seam.atStop) ::setenv(seam.stopAt, "1", 1);
     ::execv(cargv[0], cargv.data());
     ::_exit(127);
   }
@@ -200,16 +203,21 @@ const ChangeCase kChanges[] = {
      "a.plist A\nb.plist B\nlink -> a.plist\nold/\nold/a.plist A\nsub/\nsub/a.plist A\n"},
 };
 
-class PlutilChangedPath : public testing::TestWithParam<ChangeCase> {};
-
-TEST_P(PlutilChangedPath, RefusedAndNothingWritten) {
-  TempFolder dir;
+// Lays out kBefore in dir.
+void MakeBefore(const TempFolder& dir) {
   WriteFile(dir.File("a.plist"), kA);
   WriteFile(dir.File("b.plist"), kB);
   std::filesystem::create_symlink("a.plist", dir.File("link"));
   std::filesystem::create_directory(dir.File("sub"));
   WriteFile(dir.File("sub/a.plist"), kA);
   ASSERT_EQ(Describe(dir.Path()), kBefore);
+}
+
+class PlutilChangedPath : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(PlutilChangedPath, RefusedAndNothingWritten) {
+  TempFolder dir;
+  ASSERT_NO_FATAL_FAILURE(MakeBefore(dir));
   std::string path = dir.File(GetParam().path);
   std::string atStop;
   RunResult r = RunPlutil({"-convert", "xml1", path}, {.atStop = [&] {
@@ -235,6 +243,86 @@ TEST(PlutilChangedPath, UnchangedPathIsConvertedThroughTheLink) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link")));
   EXPECT_EQ(ListFolder(dir.Path()), "a.plist\nlink\n");
 }
+
+// The check and the rename were two steps: a file put at FILE's name
+// between them was overwritten, and plutil exited 0. Now the converted file
+// is exchanged with FILE, and a file that is not the one read is put back.
+struct LateCase {
+  const char* name;
+  const char* path;   // given to plutil, in the folder that Describe shows as kBefore
+  bool moveIn;        // b.plist moved to a.plist's name once the path is checked
+  std::string after;  // Describe once plutil has finished
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+const LateCase kLateCases[] = {
+    {"NothingChanged", "a.plist", false,
+     "a.plist other\nb.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
+    {"NothingChangedThroughTheLink", "link", false,
+     "a.plist other\nb.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
+    {"FileMovedIn", "a.plist", true, "a.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
+    {"FileMovedInThroughTheLink", "link", true,
+     "a.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
+};
+
+class PlutilChangedAfterTheCheck : public testing::TestWithParam<LateCase> {};
+
+TEST_P(PlutilChangedAfterTheCheck, NewcomerStays) {
+  TempFolder dir;
+  ASSERT_NO_FATAL_FAILURE(MakeBefore(dir));
+  const LateCase& c = GetParam();
+  std::string path = dir.File(c.path);
+  std::string atStop;
+  RunResult r =
+      RunPlutil({"-convert", "xml1", path}, {.atStop =
+                                                 [&] {
+                                                   atStop = Describe(dir.Path());
+                                                   if (c.moveIn)
+                                                     std::filesystem::rename(dir.File("b.plist"),
+                                                                             dir.File("a.plist"));
+                                                 },
+                                             .stopAt = "PLUTIL_TEST_STOP_BEFORE_EXCHANGE"});
+  if (c.moveIn) {
+    ExpectRefused(r, path, "no longer names the file that was read; nothing written");
+  } else {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile(dir.File("a.plist")).rfind(kXmlStart, 0), 0u);
+  }
+  EXPECT_NE(atStop.find(".plutil-"), std::string::npos) << atStop;
+  EXPECT_EQ(Describe(dir.Path()), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlutilChangedAfterTheCheck, testing::ValuesIn(kLateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- owner, group and mode ---------------------------------------------------
+
+// plutil run by a member of a shared file's group (not its owner) moved the
+// file into that user's own group: the same table as the store's writer.
+class PlutilOwner : public testing::TestWithParam<testsupport::OwnerCase> {};
+
+TEST_P(PlutilOwner, ConvertedFileKeepsWhatItMay) {
+  if (::geteuid() != 0) CANNOT_RUN_HERE("needs root to give files away and run as another user");
+  TempFolder dir;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+  std::string path = dir.File("a.plist");
+  WriteFile(path, kA);
+  EXPECT_EQ(testsupport::ReplaceAs(GetParam(), path,
+                                   [](const std::string& file) {
+                                     std::string plutil = tooltest::PlutilPath();
+                                     ::execl(plutil.c_str(), plutil.c_str(), "-convert", "xml1",
+                                             file.c_str(), static_cast<char*>(nullptr));
+                                     return 127;
+                                   }),
+            GetParam().after);
+  EXPECT_EQ(ReadFile(path).rfind(kXmlStart, 0), 0u);
+  EXPECT_EQ(ListFolder(dir.Path()), "a.plist\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlutilOwner, testing::ValuesIn(testsupport::kOwnerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- limits -----------------------------------------------------------------
 
@@ -354,6 +442,31 @@ TEST_P(PlutilMemoryLimit, ConvertsOrRefusesAsOutOfMemory) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlutilMemoryLimit, testing::ValuesIn(kMemory),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file past the size limit was read whole before it was refused: 4 GB of
+// memory and about 16 s, and under a memory limit the reason given was "out
+// of memory". It is refused from its size, as sparse files show here.
+TEST(PlutilLimits, FilePastTheSizeLimitIsRefusedFromItsSize) {
+  const std::uint64_t sizes[] = {std::uint64_t{UINT32_MAX}, std::uint64_t{1} << 32};
+  for (std::uint64_t size : sizes) {
+    for (long addressSpace : {0L, kAddressSpace}) {
+#ifdef TOBRIK_SANITIZED
+      if (addressSpace != 0) continue;  // see PlutilMemoryLimit
+#endif
+      TempFolder dir;
+      std::string path = dir.File("a.plist");
+      WriteFile(path, "bplist00");
+      std::filesystem::resize_file(path, size);
+      RunResult r = tooltest::RunTool({"-convert", "xml1", path},
+                                      {.addressSpaceLimit = addressSpace, .program = {}});
+      ExpectRefused(r, path, "file too large");
+      // A sanitized tool takes more for itself; reading the file, gigabytes.
+      EXPECT_LT(r.peakKb, 200 * 1024) << size;
+      EXPECT_EQ(std::filesystem::file_size(path), size);
+      EXPECT_EQ(ListFolder(dir.Path()), "a.plist\n");
+    }
+  }
+}
 
 // A tmpfs of its own, mounted on a folder and unmounted when it goes out of
 // scope.

@@ -12,8 +12,10 @@ namespace plutil {
 // Both readers refuse a deeper file; nothing walks a tree by recursion.
 inline constexpr std::size_t kMaxDepth = 4096;
 
-// Largest file either reader accepts.
+// Largest file either reader accepts. A larger file is refused with
+// kTooLarge, by the tool from its size before it is read.
 inline constexpr std::size_t kMaxInputSize = UINT32_MAX - 1;
+inline constexpr const char* kTooLarge = "file too large";
 
 // Largest XML text the tool writes for an input of the given size: 64 MiB
 // plus 16 bytes for every input byte. The binary form shares objects, so a

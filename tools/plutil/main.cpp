@@ -9,7 +9,9 @@
 // set to anything but "", the tool stops itself (SIGSTOP) once the converted
 // file is written beside FILE and before FILE is checked and replaced, so
 // that a test can change the file system at that point and then let it go on
-// (SIGCONT). It changes nothing else; unset, it does nothing.
+// (SIGCONT). PLUTIL_TEST_STOP_BEFORE_EXCHANGE does the same once FILE is
+// checked, just before the converted file is exchanged with it. They change
+// nothing else; unset, they do nothing.
 #include "plutil/Convert.h"
 #include "plutil/FileIo.h"
 
@@ -70,7 +72,12 @@ int Run(int argc, char** argv) {
   return 0;
 }
 
-void StopBeforeRename() { ::raise(SIGSTOP); }
+void StopHere() { ::raise(SIGSTOP); }
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
 
 }  // namespace
 
@@ -78,8 +85,8 @@ int main(int argc, char** argv) {
   // Past the file-size limit a write then fails (EFBIG) instead of killing
   // the tool, so the temporary file is removed and the failure reported.
   ::signal(SIGXFSZ, SIG_IGN);
-  const char* stop = std::getenv("PLUTIL_TEST_STOP_BEFORE_RENAME");
-  if (stop && *stop) plutil::SetBeforeRenameHook(StopBeforeRename);
+  if (IsSet("PLUTIL_TEST_STOP_BEFORE_RENAME")) plutil::SetBeforeRenameHook(StopHere);
+  if (IsSet("PLUTIL_TEST_STOP_BEFORE_EXCHANGE")) plutil::SetBeforeExchangeHook(StopHere);
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
