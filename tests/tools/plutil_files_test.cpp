@@ -169,6 +169,13 @@ void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kBefore = "a.plist A\nb.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n";
 
+void RemoveA(const TempFolder& dir) { std::filesystem::remove(dir.File("a.plist")); }
+
+void MoveAAndLinkToIt(const TempFolder& dir) {
+  std::filesystem::rename(dir.File("a.plist"), dir.File("moved.plist"));
+  std::filesystem::create_symlink("moved.plist", dir.File("a.plist"));
+}
+
 const ChangeCase kChanges[] = {
     // The link was resolved again after the read, and its new target overwritten.
     {"LinkRetargeted", "link",
@@ -183,15 +190,9 @@ const ChangeCase kChanges[] = {
        std::filesystem::rename(dir.File("c.plist"), dir.File("a.plist"));
      },
      "a.plist B\nb.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
-    {"FileRemoved", "a.plist",
-     [](const TempFolder& dir) { std::filesystem::remove(dir.File("a.plist")); },
-     "b.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
+    {"FileRemoved", "a.plist", RemoveA, "b.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
     // The path still leads to the file read, but its place now holds a link.
-    {"FileMovedAndLinkedTo", "a.plist",
-     [](const TempFolder& dir) {
-       std::filesystem::rename(dir.File("a.plist"), dir.File("moved.plist"));
-       std::filesystem::create_symlink("moved.plist", dir.File("a.plist"));
-     },
+    {"FileMovedAndLinkedTo", "a.plist", MoveAAndLinkToIt,
      "a.plist -> moved.plist\nb.plist B\nlink -> a.plist\nmoved.plist A\nsub/\nsub/a.plist A\n"},
     // The file read still stands in the folder opened, which the path no longer names.
     {"FolderReplaced", "sub/a.plist",
@@ -249,41 +250,48 @@ TEST(PlutilChangedPath, UnchangedPathIsConvertedThroughTheLink) {
 // is exchanged with FILE, and a file that is not the one read is put back.
 struct LateCase {
   const char* name;
-  const char* path;   // given to plutil, in the folder that Describe shows as kBefore
-  bool moveIn;        // b.plist moved to a.plist's name once the path is checked
+  const char* path;  // given to plutil, in the folder that Describe shows as kBefore
+  // What happens once the path is checked, just before the exchange; null
+  // for nothing, and then the file converts.
+  void (*change)(const TempFolder&);
   std::string after;  // Describe once plutil has finished
 };
 
 void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
 
+void MoveBIn(const TempFolder& dir) {
+  std::filesystem::rename(dir.File("b.plist"), dir.File("a.plist"));
+}
+
+const std::string kConverted = "a.plist other\nb.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n";
+const std::string kMovedIn = "a.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n";
+
 const LateCase kLateCases[] = {
-    {"NothingChanged", "a.plist", false,
-     "a.plist other\nb.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
-    {"NothingChangedThroughTheLink", "link", false,
-     "a.plist other\nb.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
-    {"FileMovedIn", "a.plist", true, "a.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
-    {"FileMovedInThroughTheLink", "link", true,
-     "a.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
+    {"NothingChanged", "a.plist", nullptr, kConverted},
+    {"NothingChangedThroughTheLink", "link", nullptr, kConverted},
+    {"FileMovedIn", "a.plist", MoveBIn, kMovedIn},
+    {"FileMovedInThroughTheLink", "link", MoveBIn, kMovedIn},
+    {"FileRemoved", "a.plist", RemoveA, "b.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
+    // What stands at the name leads to the file read, but is a link.
+    {"FileMovedAndLinkedTo", "a.plist", MoveAAndLinkToIt,
+     "a.plist -> moved.plist\nb.plist B\nlink -> a.plist\nmoved.plist A\nsub/\nsub/a.plist A\n"},
 };
 
 class PlutilChangedAfterTheCheck : public testing::TestWithParam<LateCase> {};
 
-TEST_P(PlutilChangedAfterTheCheck, NewcomerStays) {
+TEST_P(PlutilChangedAfterTheCheck, NothingButTheFileReadIsReplaced) {
   TempFolder dir;
   ASSERT_NO_FATAL_FAILURE(MakeBefore(dir));
   const LateCase& c = GetParam();
   std::string path = dir.File(c.path);
   std::string atStop;
-  RunResult r =
-      RunPlutil({"-convert", "xml1", path}, {.atStop =
-                                                 [&] {
-                                                   atStop = Describe(dir.Path());
-                                                   if (c.moveIn)
-                                                     std::filesystem::rename(dir.File("b.plist"),
-                                                                             dir.File("a.plist"));
-                                                 },
-                                             .stopAt = "PLUTIL_TEST_STOP_BEFORE_EXCHANGE"});
-  if (c.moveIn) {
+  auto stop = [&] {
+    atStop = Describe(dir.Path());
+    if (c.change) c.change(dir);
+  };
+  RunResult r = RunPlutil({"-convert", "xml1", path},
+                          {.atStop = stop, .stopAt = "PLUTIL_TEST_STOP_BEFORE_EXCHANGE"});
+  if (c.change) {
     ExpectRefused(r, path, "no longer names the file that was read; nothing written");
   } else {
     EXPECT_EQ(r.status, 0) << r.err;
