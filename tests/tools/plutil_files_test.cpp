@@ -6,18 +6,25 @@
 #include "support/ToolTest.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -78,7 +85,23 @@ struct Seam {
   // Where it stops: before FILE is checked, or once it is checked and just
   // before the converted file is exchanged with it.
   const char* stopAt = "PLUTIL_TEST_STOP_BEFORE_RENAME";
+  // renameat2 fails with EINVAL, as on a file system that cannot exchange.
+  bool cannotExchange = false;
 };
+
+// In the child: makes every renameat2 call fail with EINVAL (a seccomp
+// filter, kept across exec); false when the filter cannot be installed.
+bool FailRenameat2() {
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 // Runs the built plutil as tooltest::RunTool does, but leaves SIGXFSZ at its
 // default, so that only the tool itself keeps a file-size limit from killing
@@ -108,6 +131,7 @@ RunResult RunPlutil(const std::vector<std::string>& args, const Seam& seam, bool
     ::unsetenv("PLUTIL_TEST_STOP_BEFORE_RENAME");
     ::unsetenv("PLUTIL_TEST_STOP_BEFORE_EXCHANGE");
     if (seam.atStop) ::setenv(seam.stopAt, "1", 1);
+    if (seam.cannotExchange && !FailRenameat2()) ::_exit(125);
     ::execv(cargv[0], cargv.data());
     ::_exit(127);
   }
@@ -176,6 +200,11 @@ void MoveAAndLinkToIt(const TempFolder& dir) {
   std::filesystem::create_symlink("moved.plist", dir.File("a.plist"));
 }
 
+void ReplaceAWithB(const TempFolder& dir) {
+  std::filesystem::copy_file(dir.File("b.plist"), dir.File("c.plist"));
+  std::filesystem::rename(dir.File("c.plist"), dir.File("a.plist"));
+}
+
 const ChangeCase kChanges[] = {
     // The link was resolved again after the read, and its new target overwritten.
     {"LinkRetargeted", "link",
@@ -184,11 +213,7 @@ const ChangeCase kChanges[] = {
        std::filesystem::create_symlink("b.plist", dir.File("link"));
      },
      "a.plist A\nb.plist B\nlink -> b.plist\nsub/\nsub/a.plist A\n"},
-    {"FileReplaced", "a.plist",
-     [](const TempFolder& dir) {
-       std::filesystem::copy_file(dir.File("b.plist"), dir.File("c.plist"));
-       std::filesystem::rename(dir.File("c.plist"), dir.File("a.plist"));
-     },
+    {"FileReplaced", "a.plist", ReplaceAWithB,
      "a.plist B\nb.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
     {"FileRemoved", "a.plist", RemoveA, "b.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n"},
     // The path still leads to the file read, but its place now holds a link.
@@ -304,6 +329,29 @@ TEST_P(PlutilChangedAfterTheCheck, NothingButTheFileReadIsReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlutilChangedAfterTheCheck, testing::ValuesIn(kLateCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where the file system cannot exchange, the check before the rename still
+// refuses a replaced file, and an unchanged one converts by a plain rename.
+TEST(PlutilCannotExchange, CheckGuardsThePlainRename) {
+  for (bool replaced : {false, true}) {
+    TempFolder dir;
+    ASSERT_NO_FATAL_FAILURE(MakeBefore(dir));
+    std::string path = dir.File("a.plist");
+    RunResult r = RunPlutil({"-convert", "xml1", path}, {.atStop =
+                                                             [&] {
+                                                               if (replaced) ReplaceAWithB(dir);
+                                                             },
+                                                         .cannotExchange = true});
+    if (replaced) {
+      ExpectRefused(r, path, "no longer names the file that was read; nothing written");
+      EXPECT_EQ(Describe(dir.Path()),
+                "a.plist B\nb.plist B\nlink -> a.plist\nsub/\nsub/a.plist A\n");
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(Describe(dir.Path()), kConverted);
+    }
+  }
+}
 
 // ---- owner, group and mode ---------------------------------------------------
 
