@@ -176,11 +176,14 @@ class plist {
 
   // The text of the last Find.
   fw::String lastSearch;
+  // Empties the found fields and the text of the last Find; the marks stay.
+  void ForgetSearch();
 
   // Loading and saving.
   void StartAfresh();
   void LoadSource(const fw::FolderItem& source);
   std::unique_ptr<fw::TextInputStream> OpenBinarySource(const fw::FolderItem& source);
+  // Records "Not a plist file" and gives the document a blank root.
   void NotAPlist();
   // Appends the four header lines of a new document.
   void UseNewHeaders();
@@ -192,5 +195,4 @@ class plist {
   // The last load could not read a file that held text (it ended in "Not a
   // plist file"), so Save leaves the file as it was.
   bool keepFile_ = false;
-  friend class plistDict;  // its reader records a refusal
 };

@@ -292,8 +292,10 @@ class plistDict {
   // "&gt;" "&amp;" "&quot;" "&apos;" are decoded. A file that ends between elements keeps what was
   // read.
   //
-  // Refused, with the node left empty and, when it belongs to a document,
-  // the document's load ended in "Not a plist file": text outside a value;
+  // Returns true when the level was read exactly (or not read: readContents
+  // false). Returns false when it is refused, with the node left empty; the
+  // reader records nothing on the document, whose load then ends in "Not a
+  // plist file". Refused: text outside a value;
   // comments, processing instructions, CDATA and declarations; attributes;
   // a tag that does not end on its line; any other self-closing leaf; a
   // closing tag other than the level's own or the open text's; a key in an
@@ -303,7 +305,7 @@ class plistDict {
   // the end of the stream; nesting past kMaxDepth; anything after the level
   // but blanks and one "</plist>".
   // REQUIRES: stream is not null when readContents.
-  void Load(fw::TextInputStream* stream, const fw::String& name, bool arrayFlag, plistDict* parent,
+  bool Load(fw::TextInputStream* stream, const fw::String& name, bool arrayFlag, plistDict* parent,
             plist* document, bool readContents);
   // Decodes every character reference and the five entities, as the reader
   // does; a reference that cannot be decoded stays as written.
@@ -477,8 +479,8 @@ class plistDict {
 
   // The reader behind Load, on this initialised node: its contents when
   // open (else the level is already closed, as a "<dict/>" is) and the rest
-  // of the stream. A refusal empties the node and tells the document.
-  void ReadLevel(fw::TextInputStream& stream, bool open);
+  // of the stream. False when it refuses them; the node is then empty.
+  [[nodiscard]] bool ReadLevel(fw::TextInputStream& stream, bool open);
   // BracketsToCode of text appended to out.
   static void AppendEncoded(std::string_view text, fw::String& out);
 

@@ -16,7 +16,6 @@
 
 #include "framework/core/TextInputStream.h"
 #include "framework/core/Utf8.h"
-#include "plist/plist.h"
 #include "plist/plistDict.h"
 
 namespace {
@@ -333,7 +332,7 @@ class plistXmlReader {
   bool refused_ = false;
 };
 
-void plistDict::Load(fw::TextInputStream* stream, const fw::String& nodeName, bool arrayFlag,
+bool plistDict::Load(fw::TextInputStream* stream, const fw::String& nodeName, bool arrayFlag,
                      plistDict* parentNode, plist* document, bool readContents) {
   values.Clear();
   types.Clear();
@@ -342,16 +341,16 @@ void plistDict::Load(fw::TextInputStream* stream, const fw::String& nodeName, bo
   rootClass = document;
   isArray = arrayFlag;
   indexOf = -1;
-  if (!readContents) return;
+  if (!readContents) return true;
   if (stream == nullptr) throw fw::IOError("no stream to read the level from");
-  ReadLevel(*stream, true);
+  return ReadLevel(*stream, true);
 }
 
-void plistDict::ReadLevel(fw::TextInputStream& stream, bool open) {
+bool plistDict::ReadLevel(fw::TextInputStream& stream, bool open) {
   plistXmlReader reader(stream, this, open);
   switch (reader.Run()) {
     case plistXmlReader::Outcome::Exact:
-      return;
+      return true;
     case plistXmlReader::Outcome::Refused:
       break;
   }
@@ -360,7 +359,7 @@ void plistDict::ReadLevel(fw::TextInputStream& stream, bool open) {
   values.Clear();
   types.Clear();
   indexOf = -1;
-  if (rootClass) rootClass->NotAPlist();
+  return false;
 }
 
 fw::String plistDict::StripAll(const fw::String& text) { return fw::String(WithoutControls(text)); }

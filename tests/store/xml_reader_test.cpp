@@ -487,12 +487,12 @@ const std::string kAfter = "<key>after</key><string>y</string>\n";
 TEST(XmlReader, NestingBeyondTheBoundIsRefused) {
   const std::string text = Nested(plistDict::kMaxDepth, kLeaf, kAfter);
   plist doc;
+  bool exact = true;
   xmltest::RunWithSmallStack([&] {
     auto in = fw::TextInputStream::FromText(text);
-    doc.root->Load(in.get(), "root", false, nullptr, &doc, true);
+    exact = doc.root->Load(in.get(), "root", false, nullptr, &doc, true);
   });
-  EXPECT_TRUE(doc.error);
-  EXPECT_EQ(doc.errorMessage, "Not a plist file");
+  EXPECT_FALSE(exact);
   EXPECT_EQ(doc.root->count(), 0);
 }
 
