@@ -166,8 +166,8 @@ bool plist::MaySave() const {
 }
 
 // The tree goes into the temporary file of the atomic save; when it nests
-// deeper than the reader follows, the writer stops and the temporary file is
-// dropped, so what is saved always reads back whole.
+// deeper than the reader follows, or holds text that is not UTF-8, the
+// temporary file is dropped, so what is saved always reads back whole.
 bool plist::WriteFile() {
   auto out = savePath->CreateTextFile();
   if (!out) return false;

@@ -295,7 +295,8 @@ class plistDict {
   // Returns true when the level was read exactly (or not read: readContents
   // false). Returns false when it is refused, with the node left empty; the
   // reader records nothing on the document, whose load then ends in "Not a
-  // plist file". Refused: text outside a value;
+  // plist file". Refused: a line whose bytes are not UTF-8 (anywhere up to
+  // the end of the stream); text outside a value;
   // comments, processing instructions, CDATA and declarations; attributes;
   // a tag that does not end on its line; any other self-closing leaf; a
   // closing tag other than the level's own or the open text's; a key in an
@@ -321,7 +322,9 @@ class plistDict {
   // The same, but stops at the first level that would nest deeper than
   // maxDepth, this level counted as 1 (a nested level without entries is one
   // "<dict/>" line and no level), and then returns false: the stream holds
-  // part of the tree, which the caller discards. True when all was written.
+  // part of the tree, which the caller discards. Also false when a line
+  // written is not UTF-8 (a key, value or type name set in code that is
+  // not), since the reader would refuse it. True when all was written.
   bool Write(fw::TextOutputStream& stream, std::int32_t indent, std::size_t maxDepth);
   // Escapes "&" as "&amp;" (first), "<" as "&lt;", ">" as "&gt;", CR as
   // "&#13;" and LF as "&#10;".

@@ -5,6 +5,8 @@
 // up in the tree as XML reads it, or the whole read is refused. Nothing is
 // skipped, cut or moved to another level. Blanks and tabs between elements
 // are layout; a value's text is taken whole, over as many lines as it spans.
+// A file whose bytes are not UTF-8 is refused: each line is checked as it is
+// read, so no byte reaches the tree unchecked.
 //
 // The levels are read with an explicit stack instead of one call per level,
 // so the depth of a file costs heap, not stack.
@@ -193,6 +195,7 @@ class plistXmlReader {
 
   void NextLine() {
     stream_.ReadLine(line_);
+    if (!fw::utf8::IsWellFormed(line_)) return Refuse();
     if (state_ != State::Text) {
       rest_ = WithoutIndent(line_);
     } else if (isData_) {
