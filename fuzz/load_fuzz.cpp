@@ -5,11 +5,13 @@
 // not crash, leak or hang, whatever it holds; a second load of it into the
 // same document must end as the first did (nothing of the first is kept);
 // and a file holding text that did not load must come out of the save byte
-// for byte as it was. The conversion command of a binary file is replaced by
-// one that fails, so no process is started.
+// for byte as it was; a load that is not refused reads only UTF-8. The
+// conversion command of a binary file is replaced by one that fails, so no
+// process is started.
 // Then the input is also read as a recipe for a tree (keys and values of
 // any bytes, every type, nested levels). Saved and loaded again, the tree
-// must be exactly the same.
+// must be exactly the same; a tree holding text that is not UTF-8 is not
+// saved at all.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@
 #include "framework/core/FolderItem.h"
 #include "framework/core/ScopedHook.h"
 #include "framework/core/Shell.h"
+#include "framework/core/Utf8.h"
 #include "plist/plist.h"
 
 namespace {
@@ -75,6 +78,8 @@ void LoadSaveDump(std::string_view bytes) {
   Document doc{fw::FolderItem(path)};
   Require(doc.root != nullptr, "no root after a load");
   const std::string first = doc.Outcome();
+  Require(doc.errorMessage == "Not a plist file" || fw::utf8::IsWellFormed(first),
+          "a load read text that is not UTF-8");
   doc.Load(fw::FolderItem(path), fw::FolderItem(path));
   Require(doc.Outcome() == first, "a second load ended otherwise than the first");
   const bool keep = doc.errorMessage == "Not a plist file" &&
@@ -184,7 +189,13 @@ void RoundTrip(std::string_view bytes) {
     Recipe recipe(bytes);
     Build(*doc.root, recipe, 0);
     Describe(*doc.root, before);
+    doc.error = false;
     doc.Save();
+    if (!fw::utf8::IsWellFormed(before)) {
+      Require(doc.error && access(path.c_str(), F_OK) != 0,
+              "a tree holding text that is not UTF-8 was saved");
+      return;
+    }
   }
   plist back{fw::FolderItem(path)};
   Require(!back.error, "our own file did not load");

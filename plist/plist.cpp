@@ -1,13 +1,9 @@
-// The document bound to a file: loading (XML directly, binary through a
-// converted temporary copy), saving, the temporary copy and the dump.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "framework/core/Clipboard.h"
-#include "framework/core/Shell.h"
+// The document bound to a file: loading and saving. The binary form's
+// temporary copy is in plist_binary.cpp, the dump in plist_dump.cpp and the
+// search in plist_search.cpp.
+#include "plist/plist.h"
 #include "framework/core/TextInputStream.h"
 #include "framework/core/TextOutputStream.h"
-#include "plist/plist.h"
 #include "plist/plistHeader.h"
 
 namespace {
@@ -53,22 +49,6 @@ bool BeginsWithBplist(const fw::String& line) { return line.compare(0, 6, "bplis
 
 bool IsRootLine(const fw::String& line) { return line == kRootLine || line == kEmptyRootLine; }
 
-// True when the file at item begins with the binary form's "bplist" mark.
-bool IsBinaryFile(const fw::FolderItem& item) {
-  int fd = open(item.AbsolutePath().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char mark[6];
-  ssize_t n = read(fd, mark, sizeof mark);
-  close(fd);
-  return n == 6 && fw::String(mark, 6) == "bplist";
-}
-
-int RunCommand(const fw::String& command) {
-  fw::Shell shell;
-  shell.Execute(command);
-  return shell.ErrorCode();
-}
-
 }  // namespace
 
 plist::plist() { MakeEmptyRoot(); }
@@ -108,11 +88,7 @@ void plist::StartAfresh() {
   org.reset();
   error = false;
   errorMessage.clear();
-  foundDict = nullptr;
-  foundKey.clear();
-  foundValue.clear();
-  foundType.clear();
-  lastSearch.clear();
+  ForgetSearch();
   notAPlist_ = false;
   keepFile_ = false;
 }
@@ -159,30 +135,16 @@ void plist::LoadSource(const fw::FolderItem& source) {
   const bool emptyRoot = line == kEmptyRootLine;
   if (emptyRoot) headers.back() = kRootLine;
   root->Load(nullptr, "root", false, nullptr, this, false);
-  root->ReadLevel(*in, !emptyRoot);
-  if (notAPlist_) root = std::make_unique<plistDict>();  // the blank root of a refused load
+  if (!root->ReadLevel(*in, !emptyRoot)) NotAPlist();
 }
 
-// Makes the " temp" copy beside source, converts it to XML and opens it; null
-// when the copy cannot be made or plutil refuses the conversion (a value the
-// XML form cannot hold), so the load ends as "Not a plist file".
-std::unique_ptr<fw::TextInputStream> plist::OpenBinarySource(const fw::FolderItem& source) {
-  isBinary = true;
-  org = source;
-  auto folder = source.Parent();
-  auto copy = folder ? folder->Child(source.Name() + " temp") : std::nullopt;
-  if (!copy) return nullptr;
-  savePath = *copy;
-  if (copy->Exists()) copy->Delete();
-  if (!source.CopyFileTo(*copy)) return nullptr;
-  if (RunCommand("plutil -convert xml1 " + copy->ShellPath()) != 0) return nullptr;
-  return copy->OpenAsTextFile();
-}
-
+// A refused load keeps a blank root: empty, nameless and outside the
+// document, so that nothing done on it records an error.
 void plist::NotAPlist() {
   error = true;
   errorMessage = kNotAPlist;
   notAPlist_ = true;
+  root = std::make_unique<plistDict>();
 }
 
 void plist::Save() { Save(false); }
@@ -204,8 +166,8 @@ bool plist::MaySave() const {
 }
 
 // The tree goes into the temporary file of the atomic save; when it nests
-// deeper than the reader follows, the writer stops and the temporary file is
-// dropped, so what is saved always reads back whole.
+// deeper than the reader follows, or holds text that is not UTF-8, the
+// temporary file is dropped, so what is saved always reads back whole.
 bool plist::WriteFile() {
   auto out = savePath->CreateTextFile();
   if (!out) return false;
@@ -217,30 +179,4 @@ bool plist::WriteFile() {
   out->WriteLine("</dict>");
   out->WriteLine("</plist>");
   return out->Close();
-}
-
-// Converts the written copy to the binary form and puts it in place of the
-// source in one rename; the source is left alone when anything fails.
-bool plist::ReplaceBinarySource() {
-  if (!org) return false;
-  if (RunCommand("plutil -convert binary1 " + savePath->ShellPath()) != 0) return false;
-  if (!IsBinaryFile(*savePath)) return false;
-  return savePath->CopyFileTo(*org);
-}
-
-void plist::Cleanup() {
-  if (isBinary && savePath) savePath->Delete();
-}
-
-void plist::Dump() {
-  fw::String text;
-  for (const fw::String& line : headers) text += line + "\r";
-  fw::Clipboard first;
-  first.SetText("");
-  first.SetText(text);
-  first.Close();
-  root->Dump(1);
-  fw::Clipboard last;
-  last.SetText(last.Text() + "</dict>\r</plist>\r");
-  last.Close();
 }

@@ -33,8 +33,9 @@
 //     - the file to write, or the binary source, is there but is not a
 //       regular file or a link to one, or is read-only (no write permission
 //       bit, or the process may not write it; see FolderItem.h);
-//     - the tree nests deeper than the reader follows (plistDict::kMaxDepth):
-//       the writer stops and the temporary file is dropped.
+//     - the tree nests deeper than the reader follows (plistDict::kMaxDepth),
+//       or holds a key, value or type name that is not UTF-8 (set in code),
+//       which the reader would refuse: the temporary file is dropped.
 //   A missing file, and a file that holds nothing but line ends, become a
 //   new document. Through a link to a regular file the file it leads to is
 //   replaced and the link stays.
@@ -50,10 +51,12 @@
 //   must be there, in that order, each whole on its line; comments and
 //   processing instructions, each alone on its lines; blanks and blank
 //   lines. The store reads and writes UTF-8 only: a declaration that names
-//   any other encoding refuses the load. An empty root line "<dict/>" reads
-//   as an empty root and is kept in `headers` as "<dict>", so that a save
-//   writes the opening, the entries and "</dict>". A missing
-//   file gives an empty root and the four header lines of a new document.
+//   any other encoding refuses the load, and so does a byte that is not
+//   UTF-8 anywhere in the file (a header line or the tree; a Latin-1 "\xE9",
+//   a cut or overlong sequence, a surrogate). An empty root line "<dict/>"
+//   reads as an empty root and is kept in `headers` as "<dict>", so that a
+//   save writes the opening, the entries and "</dict>". A missing file gives
+//   an empty root and the four header lines of a new document.
 //   A text file with no text in it (empty, or empty lines only) ends in "Not
 //   a plist file" but takes the four header lines of a new document too, and
 //   its save makes a file the next load reads.
@@ -176,11 +179,14 @@ class plist {
 
   // The text of the last Find.
   fw::String lastSearch;
+  // Empties the found fields and the text of the last Find; the marks stay.
+  void ForgetSearch();
 
   // Loading and saving.
   void StartAfresh();
   void LoadSource(const fw::FolderItem& source);
   std::unique_ptr<fw::TextInputStream> OpenBinarySource(const fw::FolderItem& source);
+  // Records "Not a plist file" and gives the document a blank root.
   void NotAPlist();
   // Appends the four header lines of a new document.
   void UseNewHeaders();
@@ -192,5 +198,4 @@ class plist {
   // The last load could not read a file that held text (it ended in "Not a
   // plist file"), so Save leaves the file as it was.
   bool keepFile_ = false;
-  friend class plistDict;  // its reader records a refusal
 };

@@ -292,8 +292,11 @@ class plistDict {
   // "&gt;" "&amp;" "&quot;" "&apos;" are decoded. A file that ends between elements keeps what was
   // read.
   //
-  // Refused, with the node left empty and, when it belongs to a document,
-  // the document's load ended in "Not a plist file": text outside a value;
+  // Returns true when the level was read exactly (or not read: readContents
+  // false). Returns false when it is refused, with the node left empty; the
+  // reader records nothing on the document, whose load then ends in "Not a
+  // plist file". Refused: a line whose bytes are not UTF-8 (anywhere up to
+  // the end of the stream); text outside a value;
   // comments, processing instructions, CDATA and declarations; attributes;
   // a tag that does not end on its line; any other self-closing leaf; a
   // closing tag other than the level's own or the open text's; a key in an
@@ -303,7 +306,7 @@ class plistDict {
   // the end of the stream; nesting past kMaxDepth; anything after the level
   // but blanks and one "</plist>".
   // REQUIRES: stream is not null when readContents.
-  void Load(fw::TextInputStream* stream, const fw::String& name, bool arrayFlag, plistDict* parent,
+  bool Load(fw::TextInputStream* stream, const fw::String& name, bool arrayFlag, plistDict* parent,
             plist* document, bool readContents);
   // Decodes every character reference and the five entities, as the reader
   // does; a reference that cannot be decoded stays as written.
@@ -319,7 +322,9 @@ class plistDict {
   // The same, but stops at the first level that would nest deeper than
   // maxDepth, this level counted as 1 (a nested level without entries is one
   // "<dict/>" line and no level), and then returns false: the stream holds
-  // part of the tree, which the caller discards. True when all was written.
+  // part of the tree, which the caller discards. Also false when a line
+  // written is not UTF-8 (a key, value or type name set in code that is
+  // not), since the reader would refuse it. True when all was written.
   bool Write(fw::TextOutputStream& stream, std::int32_t indent, std::size_t maxDepth);
   // Escapes "&" as "&amp;" (first), "<" as "&lt;", ">" as "&gt;", CR as
   // "&#13;" and LF as "&#10;".
@@ -477,8 +482,8 @@ class plistDict {
 
   // The reader behind Load, on this initialised node: its contents when
   // open (else the level is already closed, as a "<dict/>" is) and the rest
-  // of the stream. A refusal empties the node and tells the document.
-  void ReadLevel(fw::TextInputStream& stream, bool open);
+  // of the stream. False when it refuses them; the node is then empty.
+  [[nodiscard]] bool ReadLevel(fw::TextInputStream& stream, bool open);
   // BracketsToCode of text appended to out.
   static void AppendEncoded(std::string_view text, fw::String& out);
 

@@ -5,6 +5,8 @@
 // up in the tree as XML reads it, or the whole read is refused. Nothing is
 // skipped, cut or moved to another level. Blanks and tabs between elements
 // are layout; a value's text is taken whole, over as many lines as it spans.
+// A file whose bytes are not UTF-8 is refused: each line is checked as it is
+// read, so no byte reaches the tree unchecked.
 //
 // The levels are read with an explicit stack instead of one call per level,
 // so the depth of a file costs heap, not stack.
@@ -16,7 +18,6 @@
 
 #include "framework/core/TextInputStream.h"
 #include "framework/core/Utf8.h"
-#include "plist/plist.h"
 #include "plist/plistDict.h"
 
 namespace {
@@ -194,6 +195,7 @@ class plistXmlReader {
 
   void NextLine() {
     stream_.ReadLine(line_);
+    if (!fw::utf8::IsWellFormed(line_)) return Refuse();
     if (state_ != State::Text) {
       rest_ = WithoutIndent(line_);
     } else if (isData_) {
@@ -333,7 +335,7 @@ class plistXmlReader {
   bool refused_ = false;
 };
 
-void plistDict::Load(fw::TextInputStream* stream, const fw::String& nodeName, bool arrayFlag,
+bool plistDict::Load(fw::TextInputStream* stream, const fw::String& nodeName, bool arrayFlag,
                      plistDict* parentNode, plist* document, bool readContents) {
   values.Clear();
   types.Clear();
@@ -342,16 +344,16 @@ void plistDict::Load(fw::TextInputStream* stream, const fw::String& nodeName, bo
   rootClass = document;
   isArray = arrayFlag;
   indexOf = -1;
-  if (!readContents) return;
+  if (!readContents) return true;
   if (stream == nullptr) throw fw::IOError("no stream to read the level from");
-  ReadLevel(*stream, true);
+  return ReadLevel(*stream, true);
 }
 
-void plistDict::ReadLevel(fw::TextInputStream& stream, bool open) {
+bool plistDict::ReadLevel(fw::TextInputStream& stream, bool open) {
   plistXmlReader reader(stream, this, open);
   switch (reader.Run()) {
     case plistXmlReader::Outcome::Exact:
-      return;
+      return true;
     case plistXmlReader::Outcome::Refused:
       break;
   }
@@ -360,7 +362,7 @@ void plistDict::ReadLevel(fw::TextInputStream& stream, bool open) {
   values.Clear();
   types.Clear();
   indexOf = -1;
-  if (rootClass) rootClass->NotAPlist();
+  return false;
 }
 
 fw::String plistDict::StripAll(const fw::String& text) { return fw::String(WithoutControls(text)); }

@@ -14,6 +14,7 @@
 
 #include "framework/core/Clipboard.h"
 #include "framework/core/TextOutputStream.h"
+#include "framework/core/Utf8.h"
 #include "plist/plistDict.h"
 
 class plistXmlWriter {
@@ -138,20 +139,27 @@ class plistXmlWriter {
 
 namespace {
 
+// The lines written to a file; it notes whether each was UTF-8, which the
+// reader requires of every line.
 class StreamLines {
  public:
   explicit StreamLines(fw::TextOutputStream& stream) : stream_(stream) {}
   void Begin() {}
   void End() {}
   fw::String& Buffer() { return buffer_; }
-  void Line(const fw::String& text) { stream_.WriteLine(text); }
+  void Line(const fw::String& text) {
+    if (!fw::utf8::IsWellFormed(text)) utf8_ = false;
+    stream_.WriteLine(text);
+  }
   void Key(const plistDict&, const fw::String& key, const fw::String& tabs) {
     Line(plistXmlWriter::KeyLine(tabs, key, buffer_));
   }
+  bool AllUtf8() const { return utf8_; }
 
  private:
   fw::TextOutputStream& stream_;
   fw::String buffer_;
+  bool utf8_ = true;
 };
 
 // Each level's rendering, every line ending with CR, added to the dump when
@@ -193,7 +201,7 @@ void plistDict::Write(fw::TextOutputStream& stream, std::int32_t indent) {
 
 bool plistDict::Write(fw::TextOutputStream& stream, std::int32_t indent, std::size_t maxDepth) {
   StreamLines out(stream);
-  return plistXmlWriter::Walk(*this, indent, out, maxDepth);
+  return plistXmlWriter::Walk(*this, indent, out, maxDepth) && out.AllUtf8();
 }
 
 void plistDict::Dump(std::int32_t indent) {

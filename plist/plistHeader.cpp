@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "framework/core/Utf8.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -57,6 +59,7 @@ class HeaderReader {
  public:
   // Takes the next header line; false when it refuses the header.
   bool Line(std::string_view line) {
+    if (!fw::utf8::IsWellFormed(line)) return false;
     const bool fileStart = std::exchange(first_, false);
     if (fileStart && StartsWith(line, "\xEF\xBB\xBF")) line.remove_prefix(3);  // UTF-8 BOM
     if (open_ != Open::Nothing)

@@ -12,6 +12,8 @@
 // - comments and processing instructions, anywhere after the declaration,
 //   each alone on the lines it spans (blanks around it);
 // - blanks, tabs and blank lines.
+// Every byte of it is UTF-8: a byte that is not (a Latin-1 "\xE9", a cut or
+// overlong sequence, a surrogate), in any line, refuses the header.
 // The declaration, the DOCTYPE and the "<plist>" tag come in that order,
 // each at most once, and may share a line. Anything else refuses the header:
 // any other element (a root "<array>", a "<key>"), text outside markup, a

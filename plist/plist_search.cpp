@@ -54,11 +54,16 @@ bool Walk(plistDict* level, Visit&& visit) {
 
 }  // namespace
 
-bool plist::Find(const fw::String& text) {
+void plist::ForgetSearch() {
   foundDict = nullptr;
   foundKey.clear();
   foundValue.clear();
   foundType.clear();
+  lastSearch.clear();
+}
+
+bool plist::Find(const fw::String& text) {
+  ForgetSearch();
   ClearSearch(root.get());
   lastSearch = text;
   return ReadStructure(root.get(), text, "valueSearch");

@@ -109,3 +109,15 @@ inline void Append(std::uint32_t code, String& out) {
 }
 
 }  // namespace fw::utf8
+
+namespace fw::utf8 {
+
+// Whether s is UTF-8: every byte of it belongs to a well-formed sequence.
+// Any s is allowed, the empty one included.
+inline bool IsWellFormed(std::string_view s) noexcept {
+  for (std::size_t i = 0, n; i < s.size(); i += n)
+    if ((n = SequenceLength(s, i)) == 0) return false;
+  return true;
+}
+
+}  // namespace fw::utf8

@@ -62,4 +62,29 @@ TEST(Utf8, OffsetsAndBoundariesCountBrokenBytesAsCharacters) {
   EXPECT_EQ(fw::utf8::CodeAt(s, 3, 1), 0x80);       // a broken byte's value
 }
 
+// A text is UTF-8 only when every sequence in it is, wherever it stands: the
+// one broken byte may be first, in the middle or cut off by the text's end.
+TEST(Utf8, IsWellFormedLooksAtEveryByte) {
+  struct Case {
+    std::string text;
+    bool wellFormed;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain ASCII\r\n", true},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+      {std::string("a\0b", 3), true},  // NUL is a character of UTF-8
+      {"\xE9t\xE9", false},            // Latin-1
+      {"caf\xE9", false},
+      {"\xC3\xA9\xC3", false},  // cut off at the end
+      {"ok \xF0\x9F\x98 ok", false},
+      {"\xEF\xBB\xBF<?xml?>", true},  // a byte-order mark
+      {"a\xC0\xAF"
+       "b",
+       false},  // overlong "/"
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fw::utf8::IsWellFormed(c.text), c.wellFormed) << testing::PrintToString(c.text);
+}
+
 }  // namespace

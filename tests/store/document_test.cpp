@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -603,6 +604,57 @@ TEST_F(DocumentTest, TreeDeeperThanTheReaderFollowsIsNotSaved) {
   EXPECT_EQ(doc.errorMessage, "Could not open file for saving");
   EXPECT_EQ(ReadFile(tmp.File("a")), old);
   EXPECT_EQ(ListFolder(tmp.Path()), "a\n");
+}
+
+// The reader refuses a file whose bytes are not UTF-8; a tree given such
+// text in code would have been saved as a file that no load reads (and no
+// later save replaces). Nothing is written; valid UTF-8 saves.
+TEST_F(DocumentTest, TreeHoldingTextThatIsNotUtf8IsNotSaved) {
+  struct Case {
+    const char* name;
+    std::function<void(plistDict&, const std::string&)> set;
+  };
+  const Case cases[] = {
+      {"a value", [](plistDict& r, const std::string& t) { r.SetString("v", "caf" + t); }},
+      {"a key", [](plistDict& r, const std::string& t) { r.SetBoolean("caf" + t, true); }},
+      {"a data value", [](plistDict& r, const std::string& t) { r.SetData("d", "AA" + t); }},
+      {"a type name",
+       [](plistDict& r, const std::string& t) {
+         r.types.SetValue("v", "x" + t);
+         r.values.SetValue("v", "1");
+       }},
+      {"an element of a nested array",
+       [](plistDict& r, const std::string& t) {
+         ASSERT_TRUE(r.AddArray("n"));
+         r.child("n")->AppendString(t);
+       }},
+  };
+  const std::string old = XmlFile({"<key>a</key>", "<string>old</string>"});
+  struct Text {
+    std::string bytes;
+    bool utf8;
+  };
+  const Text texts[] = {
+      {"\xE9", false},          // Latin-1 "é"
+      {"\xED\xA0\x80", false},  // a surrogate
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [text, utf8] : texts) {
+      WriteFile(tmp.File("a"), old);
+      Document doc(Item("a"));
+      c.set(*doc.root, text);
+      doc.error = false;
+      doc.Save(true);
+      EXPECT_EQ(doc.error, !utf8) << c.name << " " << testing::PrintToString(text);
+      EXPECT_EQ(ReadFile(tmp.File("a")) == old, !utf8) << c.name;
+      EXPECT_EQ(ListFolder(tmp.Path()), "a\n") << c.name;
+      if (!utf8) continue;
+      Document back(Item("a"));
+      EXPECT_FALSE(back.error) << c.name << ": " << back.errorMessage;
+      EXPECT_EQ(Describe(*back.root), Describe(*doc.root)) << c.name;
+    }
+  }
 }
 
 TEST_F(DocumentTest, CleanupOfAnXmlDocumentDeletesNothing) {

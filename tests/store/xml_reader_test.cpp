@@ -190,6 +190,64 @@ TEST(XmlReader, TextThatCannotBeReadExactlyIsRefused) {
   }
 }
 
+// Every line with "@" replaced by bytes.
+std::vector<std::string> WithBytes(std::vector<std::string> lines, const std::string& bytes) {
+  for (std::string& line : lines) {
+    for (size_t at = line.find('@'); at != std::string::npos;
+         at = line.find('@', at + bytes.size()))
+      line.replace(at, 1, bytes);
+  }
+  return lines;
+}
+
+// Bytes that are not UTF-8, each one way a sequence can be broken.
+const char* const kNotUtf8[] = {
+    "\xE9",              // Latin-1 "é"
+    "\xC3",              // a lead byte alone
+    "\x80",              // a continuation byte alone
+    "\xC0\xAF",          // overlong "/"
+    "\xE0\x80\xAF",      // overlong three-byte form
+    "\xED\xA0\x80",      // surrogate U+D800
+    "\xF4\x90\x80\x80",  // beyond U+10FFFF
+    "\xF8\x88\x80\x80",  // no such lead byte
+};
+
+// Two-, three- and four-byte sequences: "é€😀".
+const char* const kValidUtf8 = "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+
+// Text that is not UTF-8 loaded, and reached the client as invalid UTF-8
+// (plistlib and every reader built on expat refuse it). Wherever it stands
+// in the tree, the read is refused; valid UTF-8 there reads back exactly.
+TEST(XmlReader, BytesThatAreNotUtf8AreRefusedAnywhere) {
+  struct Place {
+    const char* name;
+    std::vector<std::string> lines;  // "@" stands for the bytes
+    const char* tree;                // Describe of the root with valid bytes
+  };
+  const Place places[] = {
+      {"a string", {"<key>a</key>", "<string>caf@</string>", "</dict>"}, "a (string) = caf@\n"},
+      {"a key", {"<key>@</key>", "<true/>", "</dict>"}, "@ (boolean) = true\n"},
+      {"an element's name", {"<key>a</key>", "<x@>v</x@>", "</dict>"}, "a (x@) = v\n"},
+      {"a string's second line",
+       {"<key>a</key>", "<string>a", "@</string>"},
+       "a (string) = a\\n@\n"},
+      {"a data line", {"<key>d</key>", "<data>", "\tAA@", "</data>"}, "d (data) = AA@\n"},
+      {"an array element", {"<string>@</string>", "</array>"}, "0 (string) = @\n"},
+  };
+  for (const Place& p : places) {
+    const bool array = p.lines.back() == "</array>";
+    const std::string tree = WithBytes({p.tree}, kValidUtf8)[0];
+    EXPECT_EQ(xmltest::ReadOrRefuse(Join(WithBytes(p.lines, kValidUtf8)), array), tree) << p.name;
+    for (const char* bytes : kNotUtf8) {
+      EXPECT_EQ(xmltest::ReadOrRefuse(Join(WithBytes(p.lines, bytes)), array), "refused")
+          << p.name << ": " << testing::PrintToString(std::string(bytes));
+    }
+  }
+  // A sequence cut in two by a line end.
+  EXPECT_EQ(xmltest::ReadOrRefuse(Join({"<key>a</key>", "<string>\xC3", "\xA9</string>"})),
+            "refused");
+}
+
 // The lines before the root line. Comments and processing instructions
 // there had been kept and written back for years when a rule that let only
 // the declaration, a DOCTYPE and the plist tag stand there refused them;
@@ -260,6 +318,35 @@ TEST(XmlHeader, WhatMayStandBeforeTheRoot) {
     std::vector<fw::String> lines(c.lines.begin(), c.lines.end());
     lines.emplace_back("<dict>");
     EXPECT_EQ(plistHeaderIsReadable(lines), c.readable) << c.name;
+  }
+}
+
+// A header line holding bytes that are not UTF-8 was kept and written back;
+// each such header is refused now, wherever the bytes stand, and the same
+// header with valid UTF-8 there is readable.
+TEST(XmlHeader, BytesThatAreNotUtf8AreRefusedAnywhere) {
+  const std::string tag = "<plist version=\"1.0\">";
+  const std::vector<std::string> headers[] = {
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<!-- caf@ -->", tag},
+      {"<!-- one", "two @", "-->", tag},
+      {"<?pi caf@?>", tag},
+      {"<!DOCTYPE plist SYSTEM \"caf@.dtd\">", tag},
+      {"<plist version=\"1.0\" note=\"@\">"},
+      {"<?xml version=\"1.0\" note=\"@\"?>", tag},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?>", "<!--@-->", tag},
+  };
+  auto readable = [](const std::vector<std::string>& header, const std::string& bytes) {
+    std::vector<fw::String> lines;
+    for (const std::string& line : WithBytes(header, bytes)) lines.emplace_back(line);
+    lines.emplace_back("<dict>");
+    return plistHeaderIsReadable(lines);
+  };
+  for (const auto& header : headers) {
+    EXPECT_TRUE(readable(header, kValidUtf8)) << header[0];
+    for (const char* bytes : kNotUtf8) {
+      EXPECT_FALSE(readable(header, bytes))
+          << header[0] << ": " << testing::PrintToString(std::string(bytes));
+    }
   }
 }
 
@@ -487,12 +574,12 @@ const std::string kAfter = "<key>after</key><string>y</string>\n";
 TEST(XmlReader, NestingBeyondTheBoundIsRefused) {
   const std::string text = Nested(plistDict::kMaxDepth, kLeaf, kAfter);
   plist doc;
+  bool exact = true;
   xmltest::RunWithSmallStack([&] {
     auto in = fw::TextInputStream::FromText(text);
-    doc.root->Load(in.get(), "root", false, nullptr, &doc, true);
+    exact = doc.root->Load(in.get(), "root", false, nullptr, &doc, true);
   });
-  EXPECT_TRUE(doc.error);
-  EXPECT_EQ(doc.errorMessage, "Not a plist file");
+  EXPECT_FALSE(exact);
   EXPECT_EQ(doc.root->count(), 0);
 }
 

@@ -9,12 +9,16 @@
       Exits 0 when plistlib reads the same tree from every file (with one
       file: when plistlib reads it); otherwise prints the trees that differ,
       or why a file cannot be read, and exits 1.
+  python3 plistlib_files.py refuses PATH
+      Exits 0 when plistlib refuses the file as not well-formed XML or not a
+      property list, printing why; exits 1 when it reads it.
   python3 plistlib_files.py where
       Prints the path of the Python interpreter running it.
 """
 import datetime  # noqa: F401  (for the expressions given)
 import plistlib
 import sys
+import xml.parsers.expat
 
 
 def make(path, form, value, old, new):
@@ -88,6 +92,16 @@ def same(paths):
     return 0
 
 
+def refuses(path):
+    try:
+        load(path)
+    except (plistlib.InvalidFileException, xml.parsers.expat.ExpatError) as e:
+        print("plistlib refuses %s: %s" % (path, e))
+        return 0
+    print("plistlib reads %s" % path)
+    return 1
+
+
 def main(args):
     if len(args) > 1 and args[0] == "make" and (len(args) - 1) % 5 == 0:
         for at in range(1, len(args), 5):
@@ -95,6 +109,8 @@ def main(args):
         return 0
     if len(args) > 1 and args[0] == "same":
         return same(args[1:])
+    if len(args) == 2 and args[0] == "refuses":
+        return refuses(args[1])
     if args == ["where"]:
         print(sys.executable)
         return 0

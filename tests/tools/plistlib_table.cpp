@@ -25,8 +25,10 @@ namespace fs = std::filesystem;
 
 // Same: plistlib reads the same tree from the file and its save. Exact: the
 // save gives back the file's bytes (the layout table only). Refused: the
-// load reports "Not a plist file" and the file stays as it was.
-enum class Outcome { Same, Exact, Refused };
+// load reports "Not a plist file" and the file stays as it was. NotXml (the
+// layout table only): plistlib refuses the file too, and the store refuses
+// it as for Refused.
+enum class Outcome { Same, Exact, Refused, NotXml };
 
 struct TableCase {
   const char* name;
@@ -43,6 +45,7 @@ void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 constexpr auto Same = Outcome::Same;
 constexpr auto Exact = Outcome::Exact;
 constexpr auto Refused = Outcome::Refused;
+constexpr auto NotXml = Outcome::NotXml;
 
 const char* const kEdge32 =
     "{'max': 2**31 - 1, 'past max': 2**31, 'min': -2**31, 'past min': -2**31 - 1,"
@@ -81,6 +84,12 @@ const TableCase kTable[] = {
     // The XML form cannot hold NUL, and libplist cuts a string at one.
     {"BinaryNulInAString", "binary", "{'v': 'a\\0b'}", Refused, Refused},
     {"BinaryNulInAKey", "binary", "{'a\\0b': 'v'}", Refused, Refused},
+    // Strings outside ASCII: the binary form holds them as UTF-16, which plutil
+    // turns into UTF-8 for the store; one marked ASCII but holding bytes
+    // above 0x7F (here the UTF-8 of "é") is refused on the way.
+    {"BinaryUtf8", "binary", "{'caf\\u00e9': '\\u20ac \\U0001F600'}", Same, Same},
+    {"BinaryAsciiStringWithHighBytes", "binary", "{'v': 'xxcafe'}", Refused, Refused, "xx",
+     "\xC3\xA9"},
     {"XmlIntegers32BitEdges", "xml", kEdge32, Same, Same},
     {"BinaryIntegers32BitEdges", "binary", kEdge32, Same, Same},
     {"XmlIntegers64BitEdges", "xml", kEdge64, Same, Same},
@@ -173,6 +182,15 @@ class PlistlibFiles : public testing::Test {
     std::string command = Files().Python() + " same", output;
     for (const fs::path& file : files) command += " " + Quote(file);
     if (RunShell(command, output) == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << output;
+  }
+
+  // Whether plistlib refuses the file (it is not well-formed XML, or not a
+  // property list).
+  static testing::AssertionResult PlistlibRefuses(const fs::path& file) {
+    std::string output;
+    if (RunShell(Files().Python() + " refuses " + Quote(file), output) == 0)
+      return testing::AssertionSuccess();
     return testing::AssertionFailure() << output;
   }
 
@@ -361,6 +379,21 @@ const LayoutCase kLayouts[] = {
     {"DeclaredUsAscii", "<dict>\n\t<key>a</key>\n\t<string>&#x263A;</string>\n", Refused,
      "</dict>\n</plist>\n",
      "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n" + std::string(kDoctypeAndPlist)},
+    // Bytes that are not UTF-8 (here the Latin-1 "\xE9") loaded, and reached
+    // the client as invalid UTF-8, under a declaration of UTF-8 or none.
+    {"NotUtf8InAString", "<dict>\n\t<key>a</key>\n\t<string>caf\xE9</string>\n", NotXml},
+    {"NotUtf8InAKey", "<dict>\n\t<key>caf\xE9</key>\n\t<string>x</string>\n", NotXml},
+    {"NotUtf8InAHeaderComment", kOneString, NotXml, "</dict>\n</plist>\n",
+     kDeclaration + std::string("<!-- caf\xE9 -->\n") + kDoctypeAndPlist},
+    {"NotUtf8WithoutADeclaration", "<dict>\n\t<key>a</key>\n\t<string>caf\xE9</string>\n", NotXml,
+     "</dict>\n</plist>\n", kDoctypeAndPlist},
+    // Two-, three- and four-byte UTF-8 ("é", "€", "😀") reads back exactly.
+    {"Utf8InAKeyAndAString",
+     "<dict>\n\t<key>caf\xC3\xA9</key>\n\t<string>\xE2\x82\xAC \xF0\x9F\x98\x80</string>\n", Exact,
+     "</dict>\n</plist>\n", kHeader, "caf\xC3\xA9 (string) = \xE2\x82\xAC \xF0\x9F\x98\x80\n"},
+    {"Utf8InAHeaderComment", kOneString, Exact, "</dict>\n</plist>\n",
+     kDeclaration + std::string("<!-- caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 -->\n") +
+         kDoctypeAndPlist},
     // Loaded as a tree cut at the bound with no error; only the save refused.
     {"NestedOnePastTheBound", Nested(1), Refused},
     {"NestedToTheBound", Nested(0), Same},
@@ -374,11 +407,16 @@ TEST_P(LayoutTable, LoadAndSaveReadExactlyOrRefuse) {
   const std::string bytes = c.header + c.body + c.end;
   testsupport::WriteFile(original.string(), bytes);
   testsupport::WriteFile(file.string(), bytes);
-  // plistlib itself reads every one of these files.
-  ASSERT_TRUE(SameTree({original}));
+  // plistlib itself reads every one of these files, but those it refuses.
+  const bool refused = c.outcome == Refused || c.outcome == NotXml;
+  if (c.outcome == NotXml) {
+    ASSERT_TRUE(PlistlibRefuses(original));
+  } else {
+    ASSERT_TRUE(SameTree({original}));
+  }
   {
     plist doc{fw::FolderItem(file.string())};
-    if (c.outcome == Refused) {
+    if (refused) {
       EXPECT_TRUE(doc.error);
       EXPECT_EQ(doc.errorMessage, "Not a plist file");
       EXPECT_EQ(doc.root->name, "");
@@ -395,7 +433,7 @@ TEST_P(LayoutTable, LoadAndSaveReadExactlyOrRefuse) {
       EXPECT_FALSE(doc.error) << doc.errorMessage;
     }
   }
-  if (c.outcome == Refused) {
+  if (refused) {
     EXPECT_TRUE(ReadBytes(file) == bytes) << "the file changed:\n" << ReadBytes(file);
     return;
   }

@@ -118,14 +118,14 @@ inline std::string Describe(const plistDict& node, Normal n = {}) {
 
 // The text (the lines after the root's "<dict>") read as the root level of
 // a document without a file: Describe of the root, or "refused" when the
-// reader refused it and the document recorded "Not a plist file" (the root
-// must then be empty).
+// reader refused it (the root must then be empty). The reader records no
+// error on the document either way.
 inline std::string ReadOrRefuse(const std::string& text, bool array = false) {
   plist doc;
   auto in = fw::TextInputStream::FromText(text);
-  doc.root->Load(in.get(), "root", array, nullptr, &doc, true);
-  if (!doc.error) return Describe(*doc.root);
-  if (doc.errorMessage != "Not a plist file") return "error: " + doc.errorMessage;
+  const bool exact = doc.root->Load(in.get(), "root", array, nullptr, &doc, true);
+  if (doc.error) return "error: " + doc.errorMessage;
+  if (exact) return Describe(*doc.root);
   return doc.root->count() == 0 ? "refused" : "refused, not emptied";
 }
 
