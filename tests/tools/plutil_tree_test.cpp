@@ -731,8 +731,9 @@ TEST(XmlBound, SharedSubtreesCountAtEveryPlace) {
 // Converts input with each allocation in turn failing. Every failure must
 // reach the caller as std::bad_alloc: never a refusal, never a result, and
 // never through expat's C frames (its handlers are noexcept, so an exception
-// leaving one would end the process). Returns the first problem, or "".
-std::string FailEachAllocation(const std::string& input, plutil::Format format) {
+// leaving one would end the process). Returns the first problem, or "" once
+// more than `fewest` allocations were failed in turn.
+std::string FailEachAllocation(const std::string& input, plutil::Format format, long fewest) {
   const plutil::ConvertResult expected = plutil::Convert(input, format);
   long failing = 0;
   for (;; ++failing) {
@@ -755,7 +756,7 @@ std::string FailEachAllocation(const std::string& input, plutil::Format format) 
              (r.ok ? "converted" : "refused: " + r.error);
     }
   }
-  return failing > 20 ? "" : "too few allocations to check";
+  return failing > fewest ? "" : "too few allocations to check";
 }
 
 void ExitWith(const std::string& problem) {
@@ -763,21 +764,44 @@ void ExitWith(const std::string& problem) {
   std::_Exit(problem.empty() ? 0 : 1);
 }
 
+// Sweeps the XML document and its binary form, each to both forms.
+void FailEachAllocationInEachForm(const std::string& xml, long fewest) {
+  const std::string binary = plutil::Convert(xml, plutil::Format::Binary1).output;
+  ASSERT_FALSE(binary.empty()) << xml;
+  for (const std::string* input : {&xml, &binary}) {
+    for (auto format : {plutil::Format::Xml1, plutil::Format::Binary1}) {
+      EXPECT_EXIT(ExitWith(FailEachAllocation(*input, format, fewest)), testing::ExitedWithCode(0),
+                  "")
+          << (input == &xml ? "XML input " : "binary input of ") << xml;
+    }
+  }
+}
+
 // Running out of memory inside expat's callbacks unwound through its C
 // frames, and was reported as "not a valid XML property list".
 TEST(OutOfMemory, EveryFailedAllocationReachesTheCallerAsBadAlloc) {
-  const std::string xml = InPlist(
-      "<dict><key>a&amp;b</key><array><string>x<!-- c --></string><integer>7</integer>"
-      "<data>AAEC</data><date>2001-01-01T00:00:00Z</date><real>1.5</real><true/><dict/></array>"
-      "<key>u</key><dict><key>CF$UID</key><integer>3</integer></dict></dict>");
-  const std::string binary = plutil::Convert(xml, plutil::Format::Binary1).output;
-  ASSERT_FALSE(binary.empty());
-  for (const std::string* input : {&xml, &binary}) {
-    for (auto format : {plutil::Format::Xml1, plutil::Format::Binary1}) {
-      EXPECT_EXIT(ExitWith(FailEachAllocation(*input, format)), testing::ExitedWithCode(0), "")
-          << (input == &xml ? "XML" : "binary") << " input";
-    }
-  }
+  FailEachAllocationInEachForm(
+      InPlist("<dict><key>a&amp;b</key><array><string>x<!-- c --></string><integer>7</integer>"
+              "<data>AAEC</data><date>2001-01-01T00:00:00Z</date><real>1.5</real><true/><dict/>"
+              "</array><key>u</key><dict><key>CF$UID</key><integer>3</integer></dict></dict>"),
+      20);
+}
+
+// expat delivers the end of an empty element even after a handler threw and
+// stopped it: End() then took the last of no open elements (a SEGV).
+TEST(OutOfMemory, EmptyElementsAtEveryDepth) {
+  const std::string documents[] = {
+      "<array/>",
+      "<dict/>",
+      "<string/>",
+      InPlist("<array/>"),
+      InPlist("<dict/>"),
+      InPlist("<string/>"),
+      InPlist("<array><array/><dict/><string/><data/><true/><false/></array>"),
+      InPlist("<dict><key/><dict/><key>a</key><array><array><dict/></array><string/></array>"
+              "<key>b</key><array><array><array/></array></array></dict>"),
+  };
+  for (const std::string& document : documents) FailEachAllocationInEachForm(document, 0);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)  // its shadow memory takes the address space
