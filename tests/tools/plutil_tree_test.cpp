@@ -6,6 +6,7 @@
 #include "plutil/Convert.h"
 #include "plutil/Limits.h"
 #include "plutil/Reader.h"
+#include "plutil/Reasons.h"
 #include "plutil/XmlReader.h"
 #include "plutil/XmlWriter.h"
 #include "support/BinaryBuilder.h"

@@ -1,7 +1,7 @@
 #include "plutil/BinaryReader.h"
 
 #include "plutil/Limits.h"
-#include "plutil/Reader.h"
+#include "plutil/Reasons.h"
 #include "plutil/ValueText.h"
 
 #include <algorithm>
