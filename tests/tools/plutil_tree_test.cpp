@@ -452,6 +452,85 @@ TEST(BinaryReader, ACycleThroughAnotherNumberIsRefused) {
   EXPECT_EQ(plutil::ReadBinary(bytes, tree), "not a valid binary property list (reference cycle)");
 }
 
+// Object 0 an array of refs at offset 8, then "true" and "false"; object
+// numbers 1 on name, in turn, "true" (T), "false" (F) or the array (R).
+std::string NamedObjects(const std::vector<std::uint32_t>& refs, const std::string& names) {
+  std::vector<std::string> objects{Array(refs), "\x09", "\x08"};
+  objects.resize(names.size() + 1);  // numbers past 2 with no bytes, named below
+  std::string bytes = Binary(objects);
+  const std::uint64_t at[] = {8, 8 + objects[0].size(), 9 + objects[0].size()};
+  for (std::uint32_t i = 0; i < names.size(); ++i)
+    SetOffset(bytes, i + 1, at[names[i] == 'T' ? 1 : names[i] == 'F' ? 2 : 0]);
+  return bytes;
+}
+
+// A tree that holds nodes already, from another file read into it.
+void ReadOtherFileFirst(Tree& tree) {
+  ASSERT_EQ(plutil::ReadXml(InPlist("<array><true/><string>x</string><dict/></array>"), tree),
+            std::nullopt);
+}
+
+// Object numbers are one object where their offsets are equal, however the
+// offset table is ordered and however many numbers it holds for few bytes
+// (the reader finds places in a different way for each), read into an
+// empty tree and into one that holds nodes already.
+TEST(BinaryReader, NumbersNamingOneOffsetInEveryTableOrder) {
+  const struct {
+    const char* layout;
+    std::vector<std::uint32_t> refs;
+    std::string names;  // of numbers 1 on
+  } cases[] = {
+      {"offsets rising with the numbers", {1, 2, 1}, "TF"},
+      {"offsets falling", {1, 2, 1}, "FT"},
+      {"two numbers on one offset", {1, 2, 3}, "TFT"},
+      {"more numbers than bytes", {1, 14, 15}, "TFTFTFTFTFTFTFT"},
+      {"a cycle through a second number", {1, 3}, "TFR"},
+      {"a cycle among more numbers than bytes", {2, 12}, "TFTFTFTFTFTR"},
+  };
+  for (const auto& c : cases) {
+    std::string items;
+    for (std::uint32_t ref : c.refs) items += c.names[ref - 1];
+    const bool cycle = items.find('R') != std::string::npos;
+    std::string xml;
+    for (char item : items) xml += item == 'T' ? "<true/>" : "<false/>";
+    Tree expected;
+    ASSERT_EQ(plutil::ReadXml(InPlist("<array>" + xml + "</array>"), expected), std::nullopt);
+    const std::string input = NamedObjects(c.refs, c.names);
+    for (bool empty : {true, false}) {
+      Tree tree;
+      if (!empty) ReadOtherFileFirst(tree);
+      const std::size_t before = tree.size();
+      const std::optional<std::string> refusal = plutil::ReadBinary(input, tree);
+      if (cycle) {
+        EXPECT_EQ(refusal, "not a valid binary property list (reference cycle)") << c.layout;
+        continue;
+      }
+      ASSERT_EQ(refusal, std::nullopt) << c.layout;
+      // The array, and "true" and "false" once each.
+      const bool both =
+          items.find('T') != std::string::npos && items.find('F') != std::string::npos;
+      EXPECT_EQ(tree.size() - before, both ? 3u : 2u) << c.layout;
+      EXPECT_EQ(plutil::WriteXml(tree), plutil::WriteXml(expected)) << c.layout;
+    }
+  }
+}
+
+// The depth of each container was kept by node number from 0: read into a
+// tree that held nodes already, it was looked up past its end.
+TEST(Depth, TheBoundHoldsInATreeThatHoldsNodesAlready) {
+  for (std::uint32_t levels : {plutil::kMaxDepth, plutil::kMaxDepth + 1}) {
+    Tree tree;
+    ReadOtherFileFirst(tree);
+    const std::optional<std::string> refusal =
+        plutil::ReadBinary(SharedChainOfLevels(static_cast<std::uint32_t>(levels)), tree);
+    if (levels > plutil::kMaxDepth) {
+      EXPECT_EQ(refusal, "not a valid binary property list (" + plutil::TooDeep() + ")");
+    } else {
+      EXPECT_EQ(refusal, std::nullopt);
+    }
+  }
+}
+
 // Data objects laid over one another, each starting 10 bytes after the last
 // and reaching the offset table: the tree would grow with the square of the
 // file's size.
