@@ -201,13 +201,52 @@ TEST(XmlReader, ElementTexts) {
   }
 }
 
-TEST(XmlReader, DeclaredEncoding) {
-  Tree tree;
-  ASSERT_EQ(plutil::ReadXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
-                            "<plist><string>caf\xE9</string></plist>",
-                            tree),
-            std::nullopt);
-  EXPECT_EQ(tree.Text(tree[tree.root]), "caf\xC3\xA9");
+// Each byte as a UTF-16 code unit in the given order (ASCII text only).
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+  std::string out;
+  for (char c : ascii) out += bigEndian ? "\0"s + c : c + "\0"s;
+  return out;
+}
+
+std::string Declared(const std::string& encoding, const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>" + InPlist(body);
+}
+
+// The encodings expat decodes itself, however they are named or detected;
+// no other is read (the case table checks them against plistlib).
+TEST(XmlReader, Encodings) {
+  const std::string cafe = "<string>caf&#xE9;</string>";
+  const std::string kRead[] = {
+      InPlist("<string>caf\xC3\xA9</string>"),
+      "\xEF\xBB\xBF" + InPlist("<string>caf\xC3\xA9</string>"),
+      Declared("ISO-8859-1", "<string>caf\xE9</string>"),
+      Declared("iso-8859-1", "<string>caf\xE9</string>"),
+      Declared("US-ASCII", cafe),
+      "\xFF\xFE" + Utf16(Declared("UTF-16", cafe), false),
+      "\xFE\xFF" + Utf16(InPlist(cafe), true),
+      // Without a byte-order mark: by the declaration, or by "<?xml" itself.
+      Utf16(Declared("UTF-16LE", cafe), false),
+      Utf16(Declared("UTF-16BE", cafe), true),
+      Utf16(Declared("UTF-16", cafe), false),
+  };
+  for (const std::string& xml : kRead) {
+    Tree tree;
+    ASSERT_EQ(plutil::ReadXml(xml, tree), std::nullopt) << xml;
+    EXPECT_EQ(tree.Text(tree[tree.root]), "caf\xC3\xA9") << xml;
+  }
+  const std::string kRefused[] = {
+      Declared("latin1", cafe),
+      Declared("ASCII", cafe),
+      Declared("windows-1252", cafe),
+      Declared("ISO-8859-15", cafe),
+      Declared("UTF-32", cafe),
+      Declared("US-ASCII", "<string>caf\xE9</string>"),
+      Declared("UTF-8", "<string>caf\xE9</string>"),
+  };
+  for (const std::string& xml : kRefused) {
+    Tree tree;
+    EXPECT_NE(plutil::ReadXml(xml, tree), std::nullopt) << xml;
+  }
 }
 
 struct RefusedCase {
