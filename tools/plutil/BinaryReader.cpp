@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -30,7 +31,16 @@ struct Trailer {
   std::uint64_t tableOffset = 0;
 };
 
+// REQUIRES: size from 1 to 8, and at + size <= bytes.size(). Where 8 bytes
+// follow, one load (offsets and references, read for every object, always
+// have the trailer after them).
 std::uint64_t ReadBigEndian(std::string_view bytes, std::size_t at, unsigned size) {
+  if (bytes.size() - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word >> (64 - 8 * size);
+  }
   std::uint64_t value = 0;
   for (unsigned i = 0; i < size; ++i)
     value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
