@@ -1,6 +1,8 @@
 // plutil -convert on the inputs that were once quadratic: a binary array of
 // 100,000 integers, and a string of 1,000,000 line breaks, each in both
-// directions, the XML breaks both raw and as the reference "&#10;"; and a
+// directions, the XML breaks both raw and as the reference "&#10;"; binary
+// arrays of a million integers and of a million items of mixed types to XML
+// (the binary reader's memory per object once grew with the bytes); and a
 // binary file whose 300 object numbers all name one 1 MiB data object, once
 // read as 300 copies (to binary it converts, to XML it is refused). The tool
 // runs as a process, so real time is reported. The tool is the build's
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +24,7 @@ extern char** environ;
 namespace {
 
 constexpr int kItems = 100000;
+constexpr int kMillion = 1000000;
 constexpr int kBreaks = 1000000;
 
 std::string Plutil() {
@@ -49,21 +53,55 @@ std::string Bplist(const std::string& objects, const std::string& offsets, int o
   return file;
 }
 
-std::string BinaryArray() {
+// An array of `items` objects, the i-th written by item(i, objects), laid
+// out in order after the array as writers lay them out.
+template <typename Item>
+std::string BinaryArrayOf(int items, Item item) {
   std::string objects = "\xaf\x13", offsets;
-  Big(objects, kItems, 8);
-  for (int i = 1; i <= kItems; ++i) Big(objects, static_cast<std::uint64_t>(i), 3);
-  std::uint64_t at = 8;
-  Big(offsets, at, 4);
-  at += objects.size();
-  for (int i = 0; i < kItems; ++i) {
-    Big(offsets, at, 4);
-    objects += '\x13';
-    Big(objects, static_cast<std::uint64_t>(i), 8);
-    at += 9;
+  Big(objects, static_cast<std::uint64_t>(items), 8);
+  for (int i = 1; i <= items; ++i) Big(objects, static_cast<std::uint64_t>(i), 3);
+  Big(offsets, 8, 4);
+  for (int i = 0; i < items; ++i) {
+    Big(offsets, 8 + objects.size(), 4);
+    item(i, objects);
   }
-  return Bplist(objects, offsets, 4, 3, kItems + 1);
+  return Bplist(objects, offsets, 4, 3, static_cast<std::uint64_t>(items) + 1);
 }
+
+void Integer(int i, std::string& out) {
+  out += '\x13';
+  Big(out, static_cast<std::uint64_t>(i), 8);
+}
+
+// An integer, a real, a short string, a boolean, 3 bytes of data, a date
+// (whole seconds, which the XML form holds).
+void MixedItem(int i, std::string& out) {
+  const auto n = static_cast<std::uint64_t>(i);
+  switch (i % 6) {
+    case 0:
+      return Integer(i, out);
+    case 1:
+      out += '\x23';
+      return Big(out, std::bit_cast<std::uint64_t>(static_cast<double>(n) + 0.5), 8);
+    case 2: {
+      const std::string text = "s" + std::to_string(i);
+      out += static_cast<char>(0x50 | text.size());
+      out += text;
+      return;
+    }
+    case 3:
+      out += i % 2 ? '\x09' : '\x08';
+      return;
+    case 4:
+      out += '\x43';
+      return Big(out, n, 3);
+    default:
+      out += '\x33';
+      return Big(out, std::bit_cast<std::uint64_t>(static_cast<double>(n)), 8);
+  }
+}
+
+std::string BinaryArray() { return BinaryArrayOf(kItems, Integer); }
 
 std::string XmlArray() {
   std::string text =
@@ -142,6 +180,12 @@ void Convert(benchmark::State& state, const std::string& source, const char* for
 }
 
 void BM_ArrayBinaryToXml(benchmark::State& s) { Convert(s, BinaryArray(), "xml1"); }
+void BM_MillionIntegersBinaryToXml(benchmark::State& s) {
+  Convert(s, BinaryArrayOf(kMillion, Integer), "xml1");
+}
+void BM_MillionMixedBinaryToXml(benchmark::State& s) {
+  Convert(s, BinaryArrayOf(kMillion, MixedItem), "xml1");
+}
 void BM_ArrayXmlToBinary(benchmark::State& s) { Convert(s, XmlArray(), "binary1"); }
 void BM_BreaksBinaryToXml(benchmark::State& s) { Convert(s, BinaryBreaks(), "xml1"); }
 void BM_BreaksXmlToBinary(benchmark::State& s) { Convert(s, XmlBreaks(), "binary1"); }
@@ -152,6 +196,8 @@ void BM_AliasedDataToBinary(benchmark::State& s) { Convert(s, AliasedData(), "bi
 void BM_AliasedDataToXmlRefused(benchmark::State& s) { Convert(s, AliasedData(), "xml1", 1); }
 
 BENCHMARK(BM_ArrayBinaryToXml)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MillionIntegersBinaryToXml)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MillionMixedBinaryToXml)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArrayXmlToBinary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BreaksBinaryToXml)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BreaksXmlToBinary)->Unit(benchmark::kMillisecond)->UseRealTime();

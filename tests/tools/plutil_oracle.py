@@ -322,6 +322,16 @@ def xml(body, head=b'<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0
     return head + body + b"</plist>\n"
 
 
+def declared(encoding):
+    return b'<?xml version="1.0" encoding="%s"?>\n<plist version="1.0">' % encoding.encode()
+
+
+def utf16_xml(codec, mark):
+    text = '<?xml version="1.0" encoding="UTF-16"?>\n<plist version="1.0"><dict>' \
+           '<key>caf\u00e9</key><string>\u65e5\U0001F600</string></dict></plist>\n'
+    return mark + text.encode(codec)
+
+
 def binary(value):
     return plistlib.dumps(value, fmt=plistlib.FMT_BINARY, sort_keys=False)
 
@@ -536,6 +546,17 @@ def cases(scale):
         "XmlRepeatedKey": xml(b"<dict><key>k</key><integer>1</integer><key>j</key><true/>"
                               b"<key>k</key><integer>2</integer></dict>"),
         "NegativeZeroDate": bplist([b"\x33" + struct.pack(">d", -0.0)], 1),
+        # The encodings expat decodes itself; no other is read.
+        "XmlDeclaredIso88591": xml(
+            "<dict><key>caf\u00e9</key><string>\u00a0\u00d7\u00ff &#x263A;</string></dict>"
+            .encode("latin-1"), head=declared("ISO-8859-1")),
+        "XmlDeclaredUsAscii": xml(b"<dict><key>k&#233;</key><string>a&#x1F600;b</string></dict>",
+                                  head=declared("us-ascii")),
+        "XmlUtf16LittleEndian": utf16_xml("utf-16-le", b"\xff\xfe"),
+        "XmlUtf16BigEndian": utf16_xml("utf-16-be", b"\xfe\xff"),
+        "XmlDeclaredWindows1252": xml("<string>\u20ac</string>".encode("cp1252"),
+                                      head=declared("windows-1252")),
+        "XmlUsAsciiWithAByteAbove127": xml(b"<string>caf\xe9</string>", head=declared("US-ASCII")),
     }
     return c
 

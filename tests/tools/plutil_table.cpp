@@ -118,6 +118,14 @@ const Row kRows[] = {
     {"XmlRepeatedKey", Refused, Refused},
     // XML cannot hold the sign: binary, XML and binary again gave +0.0.
     {"NegativeZeroDate", Refused, Exact},
+    // The README said only UTF-8 and UTF-16 were read; expat decodes these
+    // four itself, and no other (plistlib decodes windows-1252 as well).
+    {"XmlDeclaredIso88591", Exact, Exact},
+    {"XmlDeclaredUsAscii", Exact, Exact},
+    {"XmlUtf16LittleEndian", Exact, Exact},
+    {"XmlUtf16BigEndian", Exact, Exact},
+    {"XmlDeclaredWindows1252", Refused, Refused},
+    {"XmlUsAsciiWithAByteAbove127", Refused, Refused},
 };
 
 struct Case {

@@ -6,6 +6,7 @@
 #include "plutil/Convert.h"
 #include "plutil/Limits.h"
 #include "plutil/Reader.h"
+#include "plutil/Reasons.h"
 #include "plutil/XmlReader.h"
 #include "plutil/XmlWriter.h"
 #include "support/BinaryBuilder.h"
@@ -200,13 +201,52 @@ TEST(XmlReader, ElementTexts) {
   }
 }
 
-TEST(XmlReader, DeclaredEncoding) {
-  Tree tree;
-  ASSERT_EQ(plutil::ReadXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
-                            "<plist><string>caf\xE9</string></plist>",
-                            tree),
-            std::nullopt);
-  EXPECT_EQ(tree.Text(tree[tree.root]), "caf\xC3\xA9");
+// Each byte as a UTF-16 code unit in the given order (ASCII text only).
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+  std::string out;
+  for (char c : ascii) out += bigEndian ? "\0"s + c : c + "\0"s;
+  return out;
+}
+
+std::string Declared(const std::string& encoding, const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>" + InPlist(body);
+}
+
+// The encodings expat decodes itself, however they are named or detected;
+// no other is read (the case table checks them against plistlib).
+TEST(XmlReader, Encodings) {
+  const std::string cafe = "<string>caf&#xE9;</string>";
+  const std::string kRead[] = {
+      InPlist("<string>caf\xC3\xA9</string>"),
+      "\xEF\xBB\xBF" + InPlist("<string>caf\xC3\xA9</string>"),
+      Declared("ISO-8859-1", "<string>caf\xE9</string>"),
+      Declared("iso-8859-1", "<string>caf\xE9</string>"),
+      Declared("US-ASCII", cafe),
+      "\xFF\xFE" + Utf16(Declared("UTF-16", cafe), false),
+      "\xFE\xFF" + Utf16(InPlist(cafe), true),
+      // Without a byte-order mark: by the declaration, or by "<?xml" itself.
+      Utf16(Declared("UTF-16LE", cafe), false),
+      Utf16(Declared("UTF-16BE", cafe), true),
+      Utf16(Declared("UTF-16", cafe), false),
+  };
+  for (const std::string& xml : kRead) {
+    Tree tree;
+    ASSERT_EQ(plutil::ReadXml(xml, tree), std::nullopt) << xml;
+    EXPECT_EQ(tree.Text(tree[tree.root]), "caf\xC3\xA9") << xml;
+  }
+  const std::string kRefused[] = {
+      Declared("latin1", cafe),
+      Declared("ASCII", cafe),
+      Declared("windows-1252", cafe),
+      Declared("ISO-8859-15", cafe),
+      Declared("UTF-32", cafe),
+      Declared("US-ASCII", "<string>caf\xE9</string>"),
+      Declared("UTF-8", "<string>caf\xE9</string>"),
+  };
+  for (const std::string& xml : kRefused) {
+    Tree tree;
+    EXPECT_NE(plutil::ReadXml(xml, tree), std::nullopt) << xml;
+  }
 }
 
 struct RefusedCase {
@@ -449,6 +489,85 @@ TEST(BinaryReader, ACycleThroughAnotherNumberIsRefused) {
   SetOffset(bytes, 1, 8);
   Tree tree;
   EXPECT_EQ(plutil::ReadBinary(bytes, tree), "not a valid binary property list (reference cycle)");
+}
+
+// Object 0 an array of refs at offset 8, then "true" and "false"; object
+// numbers 1 on name, in turn, "true" (T), "false" (F) or the array (R).
+std::string NamedObjects(const std::vector<std::uint32_t>& refs, const std::string& names) {
+  std::vector<std::string> objects{Array(refs), "\x09", "\x08"};
+  objects.resize(names.size() + 1);  // numbers past 2 with no bytes, named below
+  std::string bytes = Binary(objects);
+  const std::uint64_t at[] = {8, 8 + objects[0].size(), 9 + objects[0].size()};
+  for (std::uint32_t i = 0; i < names.size(); ++i)
+    SetOffset(bytes, i + 1, at[names[i] == 'T' ? 1 : names[i] == 'F' ? 2 : 0]);
+  return bytes;
+}
+
+// A tree that holds nodes already, from another file read into it.
+void ReadOtherFileFirst(Tree& tree) {
+  ASSERT_EQ(plutil::ReadXml(InPlist("<array><true/><string>x</string><dict/></array>"), tree),
+            std::nullopt);
+}
+
+// Object numbers are one object where their offsets are equal, however the
+// offset table is ordered and however many numbers it holds for few bytes
+// (the reader finds places in a different way for each), read into an
+// empty tree and into one that holds nodes already.
+TEST(BinaryReader, NumbersNamingOneOffsetInEveryTableOrder) {
+  const struct {
+    const char* layout;
+    std::vector<std::uint32_t> refs;
+    std::string names;  // of numbers 1 on
+  } cases[] = {
+      {"offsets rising with the numbers", {1, 2, 1}, "TF"},
+      {"offsets falling", {1, 2, 1}, "FT"},
+      {"two numbers on one offset", {1, 2, 3}, "TFT"},
+      {"more numbers than bytes", {1, 14, 15}, "TFTFTFTFTFTFTFT"},
+      {"a cycle through a second number", {1, 3}, "TFR"},
+      {"a cycle among more numbers than bytes", {2, 12}, "TFTFTFTFTFTR"},
+  };
+  for (const auto& c : cases) {
+    std::string items;
+    for (std::uint32_t ref : c.refs) items += c.names[ref - 1];
+    const bool cycle = items.find('R') != std::string::npos;
+    std::string xml;
+    for (char item : items) xml += item == 'T' ? "<true/>" : "<false/>";
+    Tree expected;
+    ASSERT_EQ(plutil::ReadXml(InPlist("<array>" + xml + "</array>"), expected), std::nullopt);
+    const std::string input = NamedObjects(c.refs, c.names);
+    for (bool empty : {true, false}) {
+      Tree tree;
+      if (!empty) ReadOtherFileFirst(tree);
+      const std::size_t before = tree.size();
+      const std::optional<std::string> refusal = plutil::ReadBinary(input, tree);
+      if (cycle) {
+        EXPECT_EQ(refusal, "not a valid binary property list (reference cycle)") << c.layout;
+        continue;
+      }
+      ASSERT_EQ(refusal, std::nullopt) << c.layout;
+      // The array, and "true" and "false" once each.
+      const bool both =
+          items.find('T') != std::string::npos && items.find('F') != std::string::npos;
+      EXPECT_EQ(tree.size() - before, both ? 3u : 2u) << c.layout;
+      EXPECT_EQ(plutil::WriteXml(tree), plutil::WriteXml(expected)) << c.layout;
+    }
+  }
+}
+
+// The depth of each container was kept by node number from 0: read into a
+// tree that held nodes already, it was looked up past its end.
+TEST(Depth, TheBoundHoldsInATreeThatHoldsNodesAlready) {
+  for (std::uint32_t levels : {plutil::kMaxDepth, plutil::kMaxDepth + 1}) {
+    Tree tree;
+    ReadOtherFileFirst(tree);
+    const std::optional<std::string> refusal =
+        plutil::ReadBinary(SharedChainOfLevels(static_cast<std::uint32_t>(levels)), tree);
+    if (levels > plutil::kMaxDepth) {
+      EXPECT_EQ(refusal, "not a valid binary property list (" + plutil::TooDeep() + ")");
+    } else {
+      EXPECT_EQ(refusal, std::nullopt);
+    }
+  }
 }
 
 // Data objects laid over one another, each starting 10 bytes after the last
@@ -731,8 +850,9 @@ TEST(XmlBound, SharedSubtreesCountAtEveryPlace) {
 // Converts input with each allocation in turn failing. Every failure must
 // reach the caller as std::bad_alloc: never a refusal, never a result, and
 // never through expat's C frames (its handlers are noexcept, so an exception
-// leaving one would end the process). Returns the first problem, or "".
-std::string FailEachAllocation(const std::string& input, plutil::Format format) {
+// leaving one would end the process). Returns the first problem, or "" once
+// more than `fewest` allocations were failed in turn.
+std::string FailEachAllocation(const std::string& input, plutil::Format format, long fewest) {
   const plutil::ConvertResult expected = plutil::Convert(input, format);
   long failing = 0;
   for (;; ++failing) {
@@ -755,7 +875,7 @@ std::string FailEachAllocation(const std::string& input, plutil::Format format) 
              (r.ok ? "converted" : "refused: " + r.error);
     }
   }
-  return failing > 20 ? "" : "too few allocations to check";
+  return failing > fewest ? "" : "too few allocations to check";
 }
 
 void ExitWith(const std::string& problem) {
@@ -763,21 +883,44 @@ void ExitWith(const std::string& problem) {
   std::_Exit(problem.empty() ? 0 : 1);
 }
 
+// Sweeps the XML document and its binary form, each to both forms.
+void FailEachAllocationInEachForm(const std::string& xml, long fewest) {
+  const std::string binary = plutil::Convert(xml, plutil::Format::Binary1).output;
+  ASSERT_FALSE(binary.empty()) << xml;
+  for (const std::string* input : {&xml, &binary}) {
+    for (auto format : {plutil::Format::Xml1, plutil::Format::Binary1}) {
+      EXPECT_EXIT(ExitWith(FailEachAllocation(*input, format, fewest)), testing::ExitedWithCode(0),
+                  "")
+          << (input == &xml ? "XML input " : "binary input of ") << xml;
+    }
+  }
+}
+
 // Running out of memory inside expat's callbacks unwound through its C
 // frames, and was reported as "not a valid XML property list".
 TEST(OutOfMemory, EveryFailedAllocationReachesTheCallerAsBadAlloc) {
-  const std::string xml = InPlist(
-      "<dict><key>a&amp;b</key><array><string>x<!-- c --></string><integer>7</integer>"
-      "<data>AAEC</data><date>2001-01-01T00:00:00Z</date><real>1.5</real><true/><dict/></array>"
-      "<key>u</key><dict><key>CF$UID</key><integer>3</integer></dict></dict>");
-  const std::string binary = plutil::Convert(xml, plutil::Format::Binary1).output;
-  ASSERT_FALSE(binary.empty());
-  for (const std::string* input : {&xml, &binary}) {
-    for (auto format : {plutil::Format::Xml1, plutil::Format::Binary1}) {
-      EXPECT_EXIT(ExitWith(FailEachAllocation(*input, format)), testing::ExitedWithCode(0), "")
-          << (input == &xml ? "XML" : "binary") << " input";
-    }
-  }
+  FailEachAllocationInEachForm(
+      InPlist("<dict><key>a&amp;b</key><array><string>x<!-- c --></string><integer>7</integer>"
+              "<data>AAEC</data><date>2001-01-01T00:00:00Z</date><real>1.5</real><true/><dict/>"
+              "</array><key>u</key><dict><key>CF$UID</key><integer>3</integer></dict></dict>"),
+      20);
+}
+
+// expat delivers the end of an empty element even after a handler threw and
+// stopped it: End() then took the last of no open elements (a SEGV).
+TEST(OutOfMemory, EmptyElementsAtEveryDepth) {
+  const std::string documents[] = {
+      "<array/>",
+      "<dict/>",
+      "<string/>",
+      InPlist("<array/>"),
+      InPlist("<dict/>"),
+      InPlist("<string/>"),
+      InPlist("<array><array/><dict/><string/><data/><true/><false/></array>"),
+      InPlist("<dict><key/><dict/><key>a</key><array><array><dict/></array><string/></array>"
+              "<key>b</key><array><array><array/></array></array></dict>"),
+  };
+  for (const std::string& document : documents) FailEachAllocationInEachForm(document, 0);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)  // its shadow memory takes the address space

@@ -1,14 +1,12 @@
 #include "plutil/BinaryReader.h"
 
 #include "plutil/Limits.h"
-#include "plutil/Reader.h"
+#include "plutil/Reasons.h"
 #include "plutil/ValueText.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
-#include <memory>
-#include <new>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -33,7 +31,16 @@ struct Trailer {
   std::uint64_t tableOffset = 0;
 };
 
+// REQUIRES: size from 1 to 8, and at + size <= bytes.size(). Where 8 bytes
+// follow, one load (offsets and references, read for every object, always
+// have the trailer after them).
 std::uint64_t ReadBigEndian(std::string_view bytes, std::size_t at, unsigned size) {
+  if (bytes.size() - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word >> (64 - 8 * size);
+  }
   std::uint64_t value = 0;
   for (unsigned i = 0; i < size; ++i)
     value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
@@ -69,19 +76,78 @@ struct Header {
 constexpr unsigned kSimple = 0x0, kInteger = 0x1, kReal = 0x2, kDate = 0x3, kData = 0x4,
                    kAscii = 0x5, kUtf16 = 0x6, kUid = 0x8, kArray = 0xA, kSet = 0xC, kDict = 0xD;
 
-// Zeroed slots, one for each byte between the header and the offset table:
-// the system hands out zeroed pages on first use, so only the slots of
-// objects read take memory (a large data object costs nothing here).
-struct FreeSlots {
-  void operator()(NodeId* slots) const noexcept { std::free(slots); }
-};
-using Slots = std::unique_ptr<NodeId[], FreeSlots>;
-
-Slots ZeroedSlots(std::size_t count) {
-  auto* slots = static_cast<NodeId*>(std::calloc(std::max<std::size_t>(count, 1), sizeof(NodeId)));
-  if (!slots) throw std::bad_alloc();
-  return Slots(slots);
+std::uint64_t OffsetOf(std::string_view bytes, const Trailer& t, std::uint64_t object) {
+  return ReadBigEndian(bytes, static_cast<std::size_t>(t.tableOffset + object * t.offsetSize),
+                       t.offsetSize);
 }
+
+// The place of each object number: numbers whose offsets are equal share
+// one place, so the reader keys what it has read and its cycle check on
+// where an object stands, not on the number that names it. Memory grows
+// with the object count, never with the bytes of the objects:
+// - offsets that rise with the number (as writers lay objects out) name a
+//   place each, the number itself, and nothing is kept;
+// - when the object region has no more bytes than there are numbers (many
+//   numbers on few objects), the place is the offset into the region;
+// - otherwise the places are the distinct offsets in order, found by
+//   sorting the offset table once.
+class Places {
+ public:
+  // REQUIRES: the trailer was read from bytes (ReadTrailer), and the file
+  // is at most kMaxInputSize bytes (so offsets and numbers fit 32 bits).
+  Places(std::string_view bytes, const Trailer& t) {
+    const std::uint64_t region = t.tableOffset - kHeaderSize;
+    if (Rising(bytes, t)) {
+      count_ = static_cast<std::size_t>(t.objectCount);
+    } else if (region <= t.objectCount) {
+      byOffset_ = true;
+      count_ = static_cast<std::size_t>(region);
+    } else {
+      Sort(bytes, t);
+    }
+  }
+
+  std::size_t Count() const { return count_; }
+
+  // REQUIRES: offset is the object's, between the header and the table.
+  std::size_t Of(std::uint64_t object, std::uint64_t offset) const {
+    if (byOffset_) return static_cast<std::size_t>(offset - kHeaderSize);
+    return placeOf_.empty() ? static_cast<std::size_t>(object) : placeOf_[object];
+  }
+
+ private:
+  static bool Rising(std::string_view bytes, const Trailer& t) {
+    std::uint64_t last = 0;
+    for (std::uint64_t object = 0; object < t.objectCount; ++object) {
+      std::uint64_t offset = OffsetOf(bytes, t, object);
+      if (object > 0 && offset <= last) return false;
+      last = offset;
+    }
+    return true;
+  }
+
+  // Sorts offset and number pairs (one 64-bit word each; an offset past the
+  // region, which Visit refuses, is cut to the table's start), then numbers
+  // each distinct offset.
+  void Sort(std::string_view bytes, const Trailer& t) {
+    std::vector<std::uint64_t> pairs(static_cast<std::size_t>(t.objectCount));
+    for (std::uint64_t object = 0; object < t.objectCount; ++object) {
+      std::uint64_t offset = std::min(OffsetOf(bytes, t, object), t.tableOffset);
+      pairs[object] = offset << 32 | object;
+    }
+    std::sort(pairs.begin(), pairs.end());
+    placeOf_.resize(pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      if (i > 0 && pairs[i] >> 32 != pairs[i - 1] >> 32) ++count_;
+      placeOf_[pairs[i] & UINT32_MAX] = static_cast<std::uint32_t>(count_);
+    }
+    ++count_;
+  }
+
+  std::size_t count_ = 0;
+  bool byOffset_ = false;
+  std::vector<std::uint32_t> placeOf_;  // by object number, when sorted
+};
 
 class BinaryReader {
  public:
@@ -89,7 +155,8 @@ class BinaryReader {
 
   std::optional<std::string> Run() {
     if (auto error = ReadTrailer(bytes_, t_)) return error;
-    nodeAt_ = ZeroedSlots(static_cast<std::size_t>(t_.tableOffset - kHeaderSize));
+    places_.emplace(bytes_, t_);
+    slots_.resize(places_->Count());
     content_ = MaxBinaryContent(bytes_.size());
     if (auto error = Visit(t_.topObject)) return error;
     while (!stack_.empty()) {
@@ -100,25 +167,26 @@ class BinaryReader {
   }
 
  private:
-  // What nodeAt_ holds for each offset: 0 before the object there is read,
-  // kOpen while it is a container being read, then its node plus kFirst.
+  // What a place holds: its node, 0 before the object there is read, kOpen
+  // while it is a container being read, then its node plus kFirst; and the
+  // container levels in its subtree (a leaf's are 0).
   static constexpr NodeId kOpen = 1;
   static constexpr NodeId kFirst = 2;
+  struct Slot {
+    NodeId node = 0;
+    std::uint32_t height = 0;
+  };
 
   // A container being read: the references it holds and the next to follow.
   struct Walk {
-    std::uint64_t offset;
+    std::size_t place;
     bool dict;
-    std::size_t refs;         // where its references start
-    std::uint64_t count;      // references (keys and values for a dict)
-    std::uint64_t next = 0;   // index of the next reference to follow
-    std::size_t pending = 0;  // where its items start in pending_
+    std::size_t refs;          // where its references start
+    std::uint64_t count;       // references (keys and values for a dict)
+    std::uint64_t next = 0;    // index of the next reference to follow
+    std::size_t pending = 0;   // where its items start in pending_
+    std::uint32_t height = 0;  // the most levels under one of its items so far
   };
-
-  std::uint64_t Offset(std::uint64_t object) const {
-    return ReadBigEndian(bytes_, static_cast<std::size_t>(t_.tableOffset + object * t_.offsetSize),
-                         t_.offsetSize);
-  }
 
   // REQUIRES: offset lies between the header and the offset table.
   std::optional<std::string> ReadHeader(std::uint64_t offset, Header& h) const {
@@ -140,11 +208,6 @@ class BinaryReader {
   // True when size bytes from at lie before the offset table.
   bool Fits(std::size_t at, std::uint64_t size) const { return size <= t_.tableOffset - at; }
 
-  // The slot of the object at offset in nodeAt_.
-  NodeId& SlotAt(std::uint64_t offset) {
-    return nodeAt_.get()[static_cast<std::size_t>(offset - kHeaderSize)];
-  }
-
   // Takes size more text bytes or items from what the file may stand for.
   bool Spend(std::uint64_t size) {
     if (size > content_) return false;
@@ -157,28 +220,35 @@ class BinaryReader {
   // that name one offset name one object.
   std::optional<std::string> Visit(std::uint64_t object) {
     if (object >= t_.objectCount) return Bad("object reference out of range");
-    std::uint64_t offset = Offset(object);
+    std::uint64_t offset = OffsetOf(bytes_, t_, object);
     if (offset < kHeaderSize || offset >= t_.tableOffset) return Bad("object offset out of range");
-    NodeId known = SlotAt(offset);
-    if (known == kOpen) return Bad("reference cycle");
-    if (known != 0) {
-      pending_.push_back(known - kFirst);
+    std::size_t place = places_->Of(object, offset);
+    const Slot known = slots_[place];
+    if (known.node == kOpen) return Bad("reference cycle");
+    if (known.node != 0) {
+      Took(known.node - kFirst, known.height);
       return std::nullopt;
     }
     Header h;
     if (auto error = ReadHeader(offset, h)) return error;
-    if (h.kind == kArray || h.kind == kDict) return Open(offset, h);
+    if (h.kind == kArray || h.kind == kDict) return Open(place, h);
     if (h.kind == kSet) return Bad("a set, which a property list cannot hold");
     if (!tree_.CanAdd(1, 0, 0)) return Bad("too many objects");
     std::optional<NodeId> id;
     if (auto error = Leaf(h, id)) return error;
-    heights_.push_back(0);
-    SlotAt(offset) = *id + kFirst;
-    pending_.push_back(*id);
+    slots_[place] = {*id + kFirst, 0};
+    Took(*id, 0);
     return std::nullopt;
   }
 
-  std::optional<std::string> Open(std::uint64_t offset, const Header& h) {
+  // The node read, of the given levels, is the next item of the innermost
+  // container being read (or the root).
+  void Took(NodeId id, std::uint32_t height) {
+    pending_.push_back(id);
+    if (!stack_.empty()) stack_.back().height = std::max(stack_.back().height, height);
+  }
+
+  std::optional<std::string> Open(std::size_t place, const Header& h) {
     if (stack_.size() >= kMaxDepth) return Bad(TooDeep());
     std::uint64_t count = h.count;
     if (h.kind == kDict) {
@@ -188,8 +258,8 @@ class BinaryReader {
     if (count > (t_.tableOffset - h.at) / t_.refSize) return Bad("container out of range");
     if (!tree_.CanAdd(1, count, 0)) return Bad("too many objects");
     if (!Spend(count)) return Bad(kOverlap);
-    SlotAt(offset) = kOpen;
-    stack_.push_back({offset, h.kind == kDict, h.at, count, 0, pending_.size()});
+    slots_[place].node = kOpen;
+    stack_.push_back({place, h.kind == kDict, h.at, count, 0, pending_.size()});
     return std::nullopt;
   }
 
@@ -213,9 +283,8 @@ class BinaryReader {
     Walk w = stack_.back();
     stack_.pop_back();
     std::span<const NodeId> refs(pending_.data() + w.pending, pending_.size() - w.pending);
-    std::uint32_t height = 0;
-    for (NodeId item : refs) height = std::max(height, heights_[item]);
-    if (++height > kMaxDepth) return Bad(TooDeep());
+    const std::uint32_t height = w.height + 1;
+    if (height > kMaxDepth) return Bad(TooDeep());
     NodeId id;
     if (w.dict) {
       std::size_t half = refs.size() / 2;
@@ -230,10 +299,9 @@ class BinaryReader {
     } else {
       id = tree_.AddContainer(Kind::Array, refs);
     }
-    heights_.push_back(height);
     pending_.resize(w.pending);
-    pending_.push_back(id);
-    SlotAt(w.offset) = id + kFirst;
+    slots_[w.place] = {id + kFirst, height};
+    Took(id, height);
     return std::nullopt;
   }
 
@@ -332,9 +400,9 @@ class BinaryReader {
   std::string_view bytes_;
   Tree& tree_;
   Trailer t_;
-  Slots nodeAt_;                        // by offset from the header's end to the offset table
-  std::uint64_t content_ = 0;           // text bytes and items the tree may still take
-  std::vector<std::uint32_t> heights_;  // container levels in each node's subtree
+  std::optional<Places> places_;
+  std::vector<Slot> slots_;    // by place
+  std::uint64_t content_ = 0;  // text bytes and items the tree may still take
   std::vector<Walk> stack_;
   std::vector<NodeId> pending_;  // items of the open containers, innermost last
   std::unordered_set<std::string_view> keys_;

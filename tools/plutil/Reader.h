@@ -1,6 +1,7 @@
 // Reading a property list, in either form, into a value tree.
 #pragma once
 
+#include "plutil/Reasons.h"  // the reasons both readers give
 #include "plutil/Value.h"
 
 #include <optional>
@@ -20,12 +21,5 @@ bool IsBinary(std::string_view bytes) noexcept;
 // XmlReader.h say what else each refuses. Throws std::bad_alloc when memory
 // runs out.
 std::optional<std::string> ReadPlist(std::string_view bytes, Tree& tree);
-
-// Reasons that both readers give.
-inline constexpr const char* kNulInText = "a key or string holds a NUL character";
-inline constexpr const char* kNotUtf8 = "a key or string is not valid UTF-8";
-inline constexpr const char* kLoneSurrogate = "a key or string holds a lone surrogate";
-inline constexpr const char* kIntegerRange = "an integer is out of range (-2^63 to 2^64-1)";
-inline constexpr const char* kKeyTwice = "a dict holds a key twice";
 
 }  // namespace plutil

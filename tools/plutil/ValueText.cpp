@@ -1,5 +1,6 @@
 #include "plutil/ValueText.h"
 
+#include "plutil/Reasons.h"
 #include "plutil/Value.h"
 
 #include <bit>
@@ -116,7 +117,6 @@ std::optional<std::int64_t> ParseDateText(std::string_view text) {
 
 IntegerValue ParseInteger(std::string_view text) {
   static constexpr const char* kNotANumber = "an integer is not a whole number";
-  static constexpr const char* kOutOfRange = "an integer is out of range (-2^63 to 2^64-1)";
   text = Trimmed(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -137,7 +137,7 @@ IntegerValue ParseInteger(std::string_view text) {
     if (magnitude > (UINT64_MAX - digit) / base) tooLarge = true;
     magnitude = magnitude * base + digit;
   }
-  if (tooLarge || (negative && magnitude > kSignBit)) return {0, false, kOutOfRange};
+  if (tooLarge || (negative && magnitude > kSignBit)) return {0, false, kIntegerRange};
   if (!negative || magnitude == 0) return {magnitude, false, nullptr};
   return {~magnitude + 1, true, nullptr};
 }

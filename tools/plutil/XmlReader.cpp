@@ -1,7 +1,7 @@
 #include "plutil/XmlReader.h"
 
 #include "plutil/Limits.h"
-#include "plutil/Reader.h"
+#include "plutil/Reasons.h"
 #include "plutil/ValueText.h"
 
 #include <expat.h>
@@ -149,10 +149,14 @@ class XmlReader {
   // No exception may unwind through expat's C frames: each event is handled
   // inside Guard, which keeps what it throws (running out of memory), stops
   // the parser and lets Parse throw it again once XML_Parse has returned.
+  // Once an exception is kept, no event is handled: expat still delivers
+  // some after it is stopped (the end of an empty element), and the state
+  // the throw left is not one they may see.
 
   template <typename Handle>
   static void Guard(void* data, Handle handle) noexcept {
     XmlReader& self = *static_cast<XmlReader*>(data);
+    if (self.thrown_) return;
     try {
       handle(self);
     } catch (...) {

@@ -1,8 +1,10 @@
 // The XML form's reader, on expat.
 //
 // expat applies XML's rules (entities, character references, CDATA,
-// comments, processing instructions, line ends, attributes, encodings);
-// this reader builds the tree from its events and refuses:
+// comments, processing instructions, line ends, attributes) and decodes the
+// encodings it knows itself: UTF-8, UTF-16, ISO-8859-1 and US-ASCII, no
+// other (no unknown-encoding handler is set). This reader builds the tree
+// from its events and refuses:
 // - a DOCTYPE with an internal subset, any entity declaration, a reference
 //   to an entity that is not declared (so no entity ever expands);
 // - an element other than plist (as the document element only), dict,
