@@ -10,7 +10,7 @@ bool IsBinary(std::string_view bytes) noexcept { return bytes.starts_with("bplis
 
 std::optional<std::string> ReadPlist(std::string_view bytes, Tree& tree) {
   if (bytes.empty()) return "empty file, not a property list";
-  if (bytes.size() > kMaxInputSize) return "file too large";
+  if (bytes.size() > kMaxInputSize) return kTooLarge;
   return IsBinary(bytes) ? ReadBinary(bytes, tree) : ReadXml(bytes, tree);
 }
 

@@ -299,37 +299,6 @@ std::size_t EscapedSize(std::string_view text) {
 
 // ---- UTF-8 and UTF-16 ------------------------------------------------------
 
-bool IsUtf8(std::string_view text) {
-  auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  std::size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = at(i);
-    std::size_t extra;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-    } else {
-      return false;
-    }
-    if (text.size() - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      if ((at(i + k) & 0xC0) != 0x80) return false;
-    }
-    unsigned char next = at(i + 1);
-    if ((c == 0xE0 && next < 0xA0) || (c == 0xED && next > 0x9F) || (c == 0xF0 && next < 0x90) ||
-        (c == 0xF4 && next > 0x8F))
-      return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 namespace {
 
 void AppendCodePoint(std::uint32_t cp, std::string& out) {

@@ -58,14 +58,10 @@ void AppendEscaped(std::string_view text, std::string& out);
 // The length of EscapeText(text).
 std::size_t EscapedSize(std::string_view text);
 
-// True when the text is well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool IsUtf8(std::string_view text);
-
 // Appends the UTF-8 of big-endian UTF-16 units; false for a lone surrogate.
 bool AppendUtf16AsUtf8(std::string_view units, std::string& out);
 // Appends the big-endian UTF-16 of well-formed UTF-8 and returns the number
-// of units. REQUIRES: IsUtf8(text).
+// of units. REQUIRES: fw::utf8::IsWellFormed(text).
 std::size_t AppendUtf8AsUtf16(std::string_view text, std::string& out);
 
 }  // namespace plutil

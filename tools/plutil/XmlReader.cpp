@@ -4,6 +4,8 @@
 #include "plutil/Reasons.h"
 #include "plutil/ValueText.h"
 
+#include "framework/core/Utf8.h"
+
 #include <expat.h>
 
 #include <algorithm>
@@ -117,7 +119,7 @@ class XmlReader {
       case XML_ERROR_INVALID_TOKEN:
       case XML_ERROR_PARTIAL_CHAR:
         if (bytes_.find('\0') != std::string_view::npos) return Bad("holds a NUL character");
-        if (!IsUtf8(bytes_) && !LooksUtf16()) return kNotUtf8;
+        if (!fw::utf8::IsWellFormed(bytes_) && !LooksUtf16()) return kNotUtf8;
         return kBad;
       default:
         return kBad;
@@ -267,7 +269,7 @@ class XmlReader {
 
   // The node of the element just closed; none for plist.
   std::optional<std::string> Finish(const Open& open, std::optional<NodeId>& value) {
-    if (!tree_.CanAdd(1, 2, text_.size())) return std::string("file too large");
+    if (!tree_.CanAdd(1, 2, text_.size())) return std::string(kTooLarge);
     switch (open.element) {
       case Element::Plist:
         if (pending_.size() == open.items) return Bad("no value");
