@@ -315,12 +315,36 @@ QKeyCombination CombinationOf(const QKeyEvent& key) {
   return QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
 }
 
-// The menu bar drawn in the Qt window receiver, or null.
+// The item a Qt menu or action was drawn from, or null.
+std::shared_ptr<MenuItem> ItemOf(const QAction* action) {
+  return action ? action->data().value<std::shared_ptr<MenuItem>>() : nullptr;
+}
+
+// Where item stands in its menu or bar; -1 when it is not there.
+int IndexIn(const MenuItem& menu, const MenuItem* item) {
+  for (int i = 0; i < menu.Count(); ++i)
+    if (menu.Item(i).get() == item) return i;
+  return -1;
+}
+
+// The bar (the outermost item) above item.
+std::shared_ptr<MenuItem> BarAbove(const MenuItem& item) {
+  const MenuItem* top = &item;
+  while (top->Parent()) top = top->Parent();
+  return const_cast<MenuItem*>(top)->shared_from_this();
+}
+
+// The menu bar of the Qt window receiver: the bar drawn in a main window,
+// or the bar that an open menu belongs to; null for none.
 std::shared_ptr<MenuItem> BarOfWindow(const QObject& receiver) {
   for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (static_cast<const QObject*>(top->windowHandle()) != &receiver) continue;
+    if (auto* menu = qobject_cast<QMenu*>(top)) {
+      std::shared_ptr<MenuItem> item = ItemOf(menu->menuAction());
+      return item ? BarAbove(*item) : nullptr;
+    }
     auto* window = qobject_cast<QMainWindow*>(top);
-    if (!window || static_cast<const QObject*>(window->windowHandle()) != &receiver) continue;
-    if (!window->menuWidget()) return nullptr;
+    if (!window || !window->menuWidget()) return nullptr;
     return window->menuWidget()->property(kBarItem).value<std::shared_ptr<MenuItem>>();
   }
   return nullptr;
@@ -358,20 +382,47 @@ DroppedMenuKeys::Key KeyOf(const QKeyEvent& event) {
 
 std::shared_ptr<MenuItem> DroppedMenuKeys::Follow(QObject& receiver, QEvent& event) {
   if (!receiver.isWindowType()) return nullptr;  // each input reaches its window first
+  const std::shared_ptr<MenuItem> bar = BarOfWindow(receiver);
+  if (event.type() == QEvent::MouseButtonPress || !bar) {
+    Click();
+    return nullptr;
+  }
+  return Follow(*bar, event);
+}
+
+std::shared_ptr<MenuItem> DroppedMenuKeys::Follow(const MenuItem& bar, const QEvent& event) {
   if (event.type() == QEvent::MouseButtonPress) Click();
   const bool press = event.type() == QEvent::ShortcutOverride;
   const bool release = event.type() == QEvent::KeyRelease;
   if (!press && !release) return nullptr;
   const auto& key = static_cast<const QKeyEvent&>(event);
-  const std::shared_ptr<MenuItem> bar = BarOfWindow(receiver);
-  if (!bar) return nullptr;
-  if (release) return key.key() == Qt::Key_Alt ? Press(*bar, Key::kAltReleased) : nullptr;
-  if (std::shared_ptr<MenuItem> item = ItemOfShortcut(*bar, CombinationOf(key))) {
+  if (release) return key.key() == Qt::Key_Alt ? Press(bar, Key::kAltReleased) : nullptr;
+  if (std::shared_ptr<MenuItem> item = ItemOfShortcut(bar, CombinationOf(key))) {
     Click();  // a shortcut closes the menus too
     return item;
   }
-  return Press(*bar, KeyOf(key), static_cast<char>(key.key() & 0x7f),
+  return Press(bar, KeyOf(key), static_cast<char>(key.key() & 0x7f),
                (key.modifiers() & Qt::AltModifier) != 0);
+}
+
+void DroppedMenuKeys::TakeOverOpenMenu() {
+  if (menu_ >= 0) return;
+  if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    std::shared_ptr<MenuItem> menu = ItemOf(popup->menuAction());
+    if (menu && menu->Parent() && !menu->Parent()->Parent()) {  // a menu of the bar
+      OpenMenu(*menu->Parent(), IndexIn(*menu->Parent(), menu.get()));
+      if (std::shared_ptr<MenuItem> current = ItemOf(popup->activeAction()))
+        item_ = IndexIn(*menu, current.get());
+    }
+    // The box takes the keys from here: an open menu would swallow them.
+    while (QWidget* open = QApplication::activePopupWidget()) open->close();
+    return;
+  }
+  auto* window = qobject_cast<QMainWindow*>(QApplication::activeWindow());
+  auto* bar = window ? qobject_cast<QMenuBar*>(window->menuWidget()) : nullptr;
+  std::shared_ptr<MenuItem> highlighted = bar ? ItemOf(bar->activeAction()) : nullptr;
+  if (highlighted && highlighted->Parent())
+    menu_ = IndexIn(*highlighted->Parent(), highlighted.get());
 }
 
 std::shared_ptr<MenuItem> DroppedMenuKeys::Press(const MenuItem& bar, Key key, char letter,
@@ -464,25 +515,28 @@ void DroppedMenuKeys::OpenMenu(const MenuItem& bar, int menu) {
 
 namespace {
 
-// Quits at the next turn of the event loop when key is the shortcut of a
-// Quit item of the application's menu bar; true then.
-bool QuitOnShortcut(QKeyCombination key) {
-  const std::shared_ptr<Application> app = _GetAppObject();
-  const std::shared_ptr<MenuBar> bar = app ? app->MenuBar() : nullptr;
-  std::shared_ptr<MenuItem> item = bar ? ItemOfShortcut(*bar, key) : nullptr;
-  if (!item || !dynamic_cast<const QuitMenuItem*>(item.get())) return false;
-  QTimer::singleShot(0, [item] { ChooseMenuItem(*item); });
-  return true;
-}
-
-// A key press is offered as ShortcutOverride to its window before Qt looks
-// for a shortcut, so this sees the Quit shortcut whichever window has the
-// keyboard, the box or a window the box does not block.
+// Follows the keys pressed while a box is open over the application's menu
+// bar, and quits at the next turn of the event loop when they choose a Quit
+// item: its shortcut, or the menu worked from the keyboard (the box shows
+// no menu, but the keys choose as they would have over the main window).
 class QuitKeyWatch final : public QObject {
+ public:
+  // True when event chose a Quit item.
+  bool Follow(const QEvent& event) {
+    const std::shared_ptr<Application> app = _GetAppObject();
+    const std::shared_ptr<MenuBar> bar = app ? app->MenuBar() : nullptr;
+    std::shared_ptr<MenuItem> item = bar ? TheDroppedMenuKeys().Follow(*bar, event) : nullptr;
+    if (!item || !dynamic_cast<const QuitMenuItem*>(item.get())) return false;
+    QTimer::singleShot(0, [item] { ChooseMenuItem(*item); });
+    return true;
+  }
+
  protected:
+  // A key press is offered as ShortcutOverride to its window before Qt
+  // looks for a shortcut, so this sees the keys whichever window has the
+  // keyboard, the box or a window the box does not block.
   bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (event->type() != QEvent::ShortcutOverride || !receiver->isWindowType()) return false;
-    if (!QuitOnShortcut(CombinationOf(*static_cast<QKeyEvent*>(event)))) return false;
+    if (!receiver->isWindowType() || !Follow(*event)) return false;
     event->accept();  // Qt looks no further for a shortcut
     return true;
   }
@@ -493,12 +547,18 @@ class QuitKeyWatch final : public QObject {
 struct QuitShortcuts::Watch {
   QuitKeyWatch offered;
   // The keys Qt drops unoffered: those sent to a window the box blocks.
-  BlockedKeyPresses blocked{[](int key, int modifiers) {
-    QuitOnShortcut(QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key)));
+  BlockedKeyPresses blocked{[this](int key, int modifiers) {
+    offered.Follow(QKeyEvent(QEvent::ShortcutOverride, key, Qt::KeyboardModifiers(modifiers)));
   }};
 };
 
+DroppedMenuKeys& TheDroppedMenuKeys() {
+  static DroppedMenuKeys keys;
+  return keys;
+}
+
 QuitShortcuts::QuitShortcuts() : watch_(std::make_unique<Watch>()) {
+  TheDroppedMenuKeys().TakeOverOpenMenu();
   if (QCoreApplication::instance())
     QCoreApplication::instance()->installEventFilter(&watch_->offered);
 }

@@ -138,12 +138,19 @@ class DroppedMenuKeys {
   // the key presses (as Qt offers them to their window, ShortcutOverride),
   // the key releases and the clicks sent to windows.
   std::shared_ptr<MenuItem> Follow(QObject& receiver, QEvent& event);
+  // The same over bar, whichever window the event went to.
+  std::shared_ptr<MenuItem> Follow(const MenuItem& bar, const QEvent& event);
   // One key pressed (or Alt released) over bar: letter is the key's letter
   // in upper case for kLetter, withAlt whether Alt was held.
   std::shared_ptr<MenuItem> Press(const MenuItem& bar, Key key, char letter = 0,
                                   bool withAlt = false);
   // A click: the bar no longer has the keyboard.
   void Click() { *this = DroppedMenuKeys(); }
+  // Unless keys are being followed already, starts from where the real
+  // menus stand: the open menu of a bar and its current item (the menu is
+  // closed: the box opening takes the keys from here), or the menu that the
+  // active window's bar highlights (Alt pressed alone).
+  void TakeOverOpenMenu();
 
  private:
   std::shared_ptr<MenuItem> InMenu(const MenuItem& bar, Key key, char letter);
@@ -155,9 +162,17 @@ class DroppedMenuKeys {
   bool altAlone_ = false;  // Alt is down, and nothing else came since
 };
 
-// While it lives, the Quit items' shortcuts of the application's menu bar
-// quit, whichever window the key goes to: a modal window or box that is
-// open does not block them, and a key that went to the main window just as
+// The keys followed while the program takes no input from them: while a
+// box opens from inside a handler (TakeLeaveRequests) and while it is open
+// (QuitShortcuts), so that Alt+F pressed as the box opens and Q pressed
+// once it is open make one walk. It starts afresh when the outermost
+// handler returns (OutermostHandlerReturned, Window.h).
+DroppedMenuKeys& TheDroppedMenuKeys();
+
+// While it lives, the Quit command of the application's menu bar asked for
+// from the keyboard quits: its shortcut, or its menu worked from the
+// keyboard as DroppedMenuKeys follows it. A modal window or box that is
+// open does not block it, and a key that went to the main window just as
 // the box opened, which Qt drops unseen (BlockedKeys.h), is not lost. The
 // quit runs at the next turn of the event loop and closes the box (Quit,
 // Application.h).

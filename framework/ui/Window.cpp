@@ -85,14 +85,11 @@ class InputDropper final : public QObject {
   bool eventFilter(QObject* receiver, QEvent* event) override {
     if (!TheRunState().DropsInput()) return false;
     if (!event->isInputEvent() && event->type() != QEvent::Shortcut) return false;
-    std::shared_ptr<MenuItem> chosen = keys_.Follow(*receiver, *event);
+    std::shared_ptr<MenuItem> chosen = TheDroppedMenuKeys().Follow(*receiver, *event);
     if (chosen && dynamic_cast<const QuitMenuItem*>(chosen.get()))
       TheRunState().HoldRequest(chosen.get(), [chosen] { ChooseMenuItem(*chosen); });
     return true;
   }
-
- private:
-  DroppedMenuKeys keys_;
 };
 
 void ReleaseClosedSoon() {
@@ -385,6 +382,7 @@ ShowModalHook SetShowModalHook(ShowModalHook hook) {
 
 void TakeLeaveRequests() {
   if (!QCoreApplication::instance() || !TheRunState().BoxOpens()) return;
+  TheDroppedMenuKeys().TakeOverOpenMenu();  // Alt+F went to the bar before the handler ran
   InputDropper dropper;
   QCoreApplication::instance()->installEventFilter(&dropper);
   QCoreApplication::processEvents(QEventLoop::AllEvents, kTakeLeaveRequestsMs);
@@ -393,6 +391,7 @@ void TakeLeaveRequests() {
 }
 
 void OutermostHandlerReturned() {
+  TheDroppedMenuKeys() = DroppedMenuKeys();  // the keys go to the menu bar itself again
   for (const std::function<void()>& carryOut : TheRunState().TakeHeldRequests()) carryOut();
   if (TheRunState().HasClosed()) ReleaseClosedSoon();
 }

@@ -20,12 +20,15 @@
 
 namespace testsupport {
 
-// A menu bar of one menu with a Quit item, whose shortcut is Ctrl+Q.
+// A menu bar of one menu, "&File", with a Quit item, "&Quit", whose
+// shortcut is Ctrl+Q.
 inline std::shared_ptr<fw::MenuBar> QuitMenuBar() {
   auto bar = std::make_shared<fw::MenuBar>();
   auto file = std::make_shared<fw::MenuItem>();
+  file->SetText("&File");
   bar->Append(file);
   auto quit = std::make_shared<fw::QuitMenuItem>();
+  quit->SetText("&Quit");
   quit->SetKeyboardShortcut("Cmd+Q");
   file->Append(quit);
   return bar;
