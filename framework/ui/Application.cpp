@@ -6,6 +6,7 @@
 #include "framework/ui/DesktopBackends.h"
 #include "framework/ui/EventSource.h"
 #include "framework/ui/ExternalQuit.h"
+#include "framework/ui/RunState.h"
 #include "framework/ui/SocketWatch.h"
 #include "framework/ui/Window.h"
 
@@ -20,7 +21,6 @@ struct Runtime {
   std::shared_ptr<Application> app;
   bool openRaised = false;
   bool looping = false;  // inside _RuntimeRun's event loop
-  bool quitting = false;
   bool quitDone = false;
   std::int32_t exitCode = 0;
 };
@@ -96,8 +96,8 @@ std::int32_t _RuntimeRun() {
 void Quit(std::int32_t code) {
   Runtime& rt = TheRuntime();
   rt.exitCode = code;
-  if (rt.quitting) return;
-  rt.quitting = true;
+  if (IsQuitting()) return;
+  TheRunState().QuitBegins();
   std::vector<std::shared_ptr<Window>> windows = OpenWindows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->Close();
   if (auto app = rt.app) DispatchSafely([&] { app->Event_Close(); });
@@ -107,8 +107,6 @@ void Quit(std::int32_t code) {
   if (rt.looping && !DisplayLost()) QCoreApplication::exit(rt.exitCode);
 }
 
-bool IsQuitting() { return TheRuntime().quitting; }
-
 void SetApplicationName(const String& name) { TheRuntime().name = name; }
 String ApplicationName() { return TheRuntime().name; }
 
@@ -117,11 +115,11 @@ namespace {
 void ReleaseTheRun() {
   Runtime& rt = TheRuntime();
   ReleaseAllWindows();
+  TheRunState().Reset();
   if (QCoreApplication::instance())
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   rt.app.reset();
   rt.openRaised = false;
-  rt.quitting = false;
   rt.quitDone = false;
   rt.exitCode = 0;
 }

@@ -16,7 +16,7 @@
 // The application never quits on its own when its last window closes. Once
 // a quit has begun nothing waits on the user: no message box opens (its text
 // goes to standard error, DesktopBackends.h) and no modal window shows
-// (Leaving, Window.h). The windows it closed stay allocated until the run
+// (Leaving, RunState.h). The windows it closed stay allocated until the run
 // ends, so a handler during which the quit began may go on using its window.
 //
 // While the event loop runs, SIGTERM, SIGHUP and SIGINT quit the program as
@@ -41,6 +41,7 @@
 #include <memory>
 
 #include "framework/core/String.h"
+#include "framework/ui/RunState.h"  // IsQuitting
 
 namespace fw {
 
@@ -85,7 +86,6 @@ std::shared_ptr<Application> _GetAppObject();
 
 std::int32_t _RuntimeRun();
 void Quit(std::int32_t code = 0);
-bool IsQuitting();
 
 // The application's name, the title of its message boxes. The program gives
 // its own; until then it is the executable's name.

@@ -7,7 +7,8 @@
 #include "framework/core/Clipboard.h"
 #include "framework/core/MsgBox.h"
 #include "framework/ui/Application.h"
-#include "framework/ui/EventSource.h"
+#include "framework/ui/Menu.h"
+#include "framework/ui/RunState.h"
 #include "framework/ui/Window.h"
 
 namespace fw {
@@ -37,11 +38,12 @@ class CentredMessageBox final : public QMessageBox {
 }  // namespace
 
 void DesktopMsgBox(const String& text) {
-  if (HandlerRunning()) TakeCloseRequests();
+  if (HandlerRunning()) TakeLeaveRequests();
   if (Leaving()) return MsgBoxToStandardError(text);
   CentredMessageBox box(QMessageBox::NoIcon, QString::fromStdString(ApplicationName()),
                         QString::fromStdString(text), QMessageBox::Ok,
                         QApplication::activeWindow());
+  QuitShortcuts quitKeys;
   box.exec();
 }
 

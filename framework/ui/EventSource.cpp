@@ -3,14 +3,10 @@
 #include <exception>
 
 #include "framework/core/MsgBox.h"
+#include "framework/ui/RunState.h"
 #include "framework/ui/Window.h"
 
 namespace fw {
-namespace {
-
-int handlerDepth = 0;
-
-}  // namespace
 
 void EventSource::_InstallInstanceEventHandler(const String& event, EventHandler handler) {
   plain_[event] = std::move(handler);
@@ -61,7 +57,7 @@ bool EventSource::RaiseMouseEvent(const String& event, std::int32_t x, std::int3
 
 bool DispatchSafely(const std::function<void()>& body) {
   bool ok = false;
-  ++handlerDepth;
+  TheRunState().HandlerBegins();
   try {
     body();
     ok = true;
@@ -70,12 +66,8 @@ bool DispatchSafely(const std::function<void()>& body) {
   } catch (...) {
     MsgBox("An exception was not handled.");
   }
-  if (--handlerDepth == 0) OutermostHandlerReturned();
+  if (TheRunState().HandlerEnds()) OutermostHandlerReturned();
   return ok;
 }
-
-bool HandlerRunning() { return handlerDepth > 0; }
-
-int HandlerDepth() { return handlerDepth; }
 
 }  // namespace fw

@@ -17,6 +17,7 @@
 #include "framework/ui/Application.h"
 #include "framework/ui/DesktopBackends.h"
 #include "framework/ui/EventSource.h"
+#include "framework/ui/RunState.h"
 
 namespace fw {
 namespace {
@@ -26,7 +27,6 @@ constexpr int kSignalCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
 
 struct Watch {
   bool watching = false;
-  bool displayLost = false;
   xcb_connection_t* display = nullptr;  // null off X11
   QtMessageHandler previousMessageHandler = nullptr;
   // The self-pipe: the signal handler writes, the event loop reads. Open,
@@ -69,8 +69,8 @@ void EndAtOnce(int status, void*) {
 
 // The quit, without the display. Qt is about to call exit(): the exit
 // handler installed last runs first, so it goes in after the quit's work.
-void EndWithoutDisplay(Watch& w) {
-  w.displayLost = true;
+void EndWithoutDisplay() {
+  TheRunState().DisplayGone();
   RemoveDesktopBackends();
   Quit(0);
   on_exit(EndAtOnce, nullptr);
@@ -82,16 +82,10 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   Watch& w = TheWatch();
   const bool onLoopThread = QCoreApplication::instance() &&
                             QThread::currentThread() == QCoreApplication::instance()->thread();
-  if (w.watching && !w.displayLost && w.display && onLoopThread &&
+  if (w.watching && !DisplayLost() && w.display && onLoopThread &&
       xcb_connection_has_error(w.display) != 0)
-    EndWithoutDisplay(w);
+    EndWithoutDisplay();
   if (w.previousMessageHandler) w.previousMessageHandler(type, context, message);
-}
-
-xcb_connection_t* X11Connection() {
-  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
 }
 
 bool InstallSignalHandlers(Watch& w) {
@@ -121,6 +115,12 @@ void StopReadingSignalBytes(Watch& w) {
 
 }  // namespace
 
+xcb_connection_t* X11Connection() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
 void WatchExternalQuit() {
   Watch& w = TheWatch();
   if (w.watching) return;
@@ -148,7 +148,5 @@ void RestoreQuitSignals() {
   close(w.pipe[1]);
   w.pipe[0] = w.pipe[1] = -1;
 }
-
-bool DisplayLost() { return TheWatch().displayLost; }
 
 }  // namespace fw

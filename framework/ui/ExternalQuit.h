@@ -18,7 +18,7 @@
 // - A lost display: when its connection to the X server breaks, Qt's X11
 //   platform warns and then calls exit(1) from inside the event loop. On that
 //   warning the run quits as Quit does, without the display: DisplayLost()
-//   turns true, message boxes and the clipboard fall back to the core's
+//   (RunState.h) turns true, message boxes and the clipboard fall back to the core's
 //   defaults, windows are closed without being hidden and the event loop is
 //   not asked to end. An exit handler registered then ends the process at
 //   once with the status given to exit(), before any static destructor could
@@ -26,15 +26,17 @@
 //   any other reason ends the process as exit() always does.
 #pragma once
 
+struct xcb_connection_t;
+
 namespace fw {
+
+// The Qt application's connection to the X server; null off X11.
+xcb_connection_t* X11Connection();
 
 void WatchExternalQuit();
 void StopWatchingExternalQuit();
 // Outside a watch: the quit signals get their dispositions from before the
 // first watch back.
 void RestoreQuitSignals();
-
-// True once the run has ended because the display went away.
-bool DisplayLost();
 
 }  // namespace fw

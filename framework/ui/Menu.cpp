@@ -1,18 +1,23 @@
 #include "framework/ui/Menu.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 #include "framework/ui/Application.h"
+#include "framework/ui/BlockedKeys.h"
 #include "framework/ui/EditField.h"
 #include "framework/ui/EventSource.h"
 
@@ -20,6 +25,9 @@ Q_DECLARE_METATYPE(std::shared_ptr<fw::MenuItem>)
 
 namespace fw {
 namespace {
+
+// The property of a drawn menu bar that holds its MenuBar.
+constexpr const char* kBarItem = "fwMenuBar";
 
 // The Edit menu's standard commands: when no handler of the application
 // takes the item, they act on the focused text field.
@@ -253,7 +261,311 @@ void InstallQtMenuBar(QMainWindow& window, const std::shared_ptr<MenuBar>& bar) 
       AddItems(*menu, *item);
     }
   }
+  qbar->setProperty(kBarItem, QVariant::fromValue(std::shared_ptr<MenuItem>(bar)));
   window.setMenuBar(qbar);
+}
+
+namespace {
+
+// The letter that "&" marks in text, in upper case; 0 for none.
+char AccessKey(const String& text) {
+  for (std::size_t at = text.find('&'); at != String::npos && at + 1 < text.size();
+       at = text.find('&', at + 2)) {
+    if (text[at + 1] != '&')
+      return static_cast<char>(std::toupper(static_cast<unsigned char>(text[at + 1])));
+  }
+  return 0;
+}
+
+bool Choosable(const MenuItem& item) {
+  return !item.IsSeparator() && item.Count() == 0 && MenuItemEnabledNow(item);
+}
+
+// The next choosable item of menu after from, in the direction step
+// (wrapping); -1 when there is none.
+int NextItem(const MenuItem& menu, int from, int step) {
+  const int count = menu.Count();
+  for (int i = 1; i <= count; ++i) {
+    const int at = ((from + step * i) % count + count) % count;
+    if (Choosable(*menu.Item(at))) return at;
+  }
+  return -1;
+}
+
+// The top menu of bar whose letter is letter; -1 for none.
+int MenuOfLetter(const MenuItem& bar, char letter) {
+  for (int i = 0; i < bar.Count(); ++i)
+    if (bar.Item(i)->Count() > 0 && AccessKey(bar.Item(i)->Text()) == letter) return i;
+  return -1;
+}
+
+// The item of bar (at any depth) whose shortcut the key is; null for none.
+std::shared_ptr<MenuItem> ItemOfShortcut(const MenuItem& bar, QKeyCombination key) {
+  const QKeySequence pressed(key);
+  for (std::int32_t i = 0; i < bar.Count(); ++i) {
+    std::shared_ptr<MenuItem> item = bar.Item(i);
+    const String shortcut = QtShortcutText(item->KeyboardShortcut());
+    if (!shortcut.empty() && QKeySequence(QString::fromStdString(shortcut)) == pressed) return item;
+    if (std::shared_ptr<MenuItem> inner = ItemOfShortcut(*item, key)) return inner;
+  }
+  return nullptr;
+}
+
+QKeyCombination CombinationOf(const QKeyEvent& key) {
+  return QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
+}
+
+// The item a Qt menu or action was drawn from, or null.
+std::shared_ptr<MenuItem> ItemOf(const QAction* action) {
+  return action ? action->data().value<std::shared_ptr<MenuItem>>() : nullptr;
+}
+
+// Where item stands in its menu or bar; -1 when it is not there.
+int IndexIn(const MenuItem& menu, const MenuItem* item) {
+  for (int i = 0; i < menu.Count(); ++i)
+    if (menu.Item(i).get() == item) return i;
+  return -1;
+}
+
+// The bar (the outermost item) above item.
+std::shared_ptr<MenuItem> BarAbove(const MenuItem& item) {
+  const MenuItem* top = &item;
+  while (top->Parent()) top = top->Parent();
+  return const_cast<MenuItem*>(top)->shared_from_this();
+}
+
+// The menu bar of the Qt window receiver: the bar drawn in a main window,
+// or the bar that an open menu belongs to; null for none.
+std::shared_ptr<MenuItem> BarOfWindow(const QObject& receiver) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (static_cast<const QObject*>(top->windowHandle()) != &receiver) continue;
+    if (auto* menu = qobject_cast<QMenu*>(top)) {
+      std::shared_ptr<MenuItem> item = ItemOf(menu->menuAction());
+      return item ? BarAbove(*item) : nullptr;
+    }
+    auto* window = qobject_cast<QMainWindow*>(top);
+    if (!window || !window->menuWidget()) return nullptr;
+    return window->menuWidget()->property(kBarItem).value<std::shared_ptr<MenuItem>>();
+  }
+  return nullptr;
+}
+
+DroppedMenuKeys::Key KeyOf(const QKeyEvent& event) {
+  using Key = DroppedMenuKeys::Key;
+  switch (event.key()) {
+    case Qt::Key_Alt:
+      return Key::kAlt;
+    case Qt::Key_Left:
+      return Key::kLeft;
+    case Qt::Key_Right:
+      return Key::kRight;
+    case Qt::Key_Up:
+      return Key::kUp;
+    case Qt::Key_Down:
+      return Key::kDown;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      return Key::kReturn;
+    case Qt::Key_Escape:
+      return Key::kEscape;
+    default:
+      break;
+  }
+  const bool letter = (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) ||
+                      (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9);
+  return letter && !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) ? Key::kLetter
+                                                                                   : Key::kOther;
+}
+
+}  // namespace
+
+std::shared_ptr<MenuItem> DroppedMenuKeys::Follow(QObject& receiver, QEvent& event) {
+  if (!receiver.isWindowType()) return nullptr;  // each input reaches its window first
+  const std::shared_ptr<MenuItem> bar = BarOfWindow(receiver);
+  if (event.type() == QEvent::MouseButtonPress || !bar) {
+    Click();
+    return nullptr;
+  }
+  return Follow(*bar, event);
+}
+
+std::shared_ptr<MenuItem> DroppedMenuKeys::Follow(const MenuItem& bar, const QEvent& event) {
+  if (event.type() == QEvent::MouseButtonPress) Click();
+  const bool press = event.type() == QEvent::ShortcutOverride;
+  const bool release = event.type() == QEvent::KeyRelease;
+  if (!press && !release) return nullptr;
+  const auto& key = static_cast<const QKeyEvent&>(event);
+  if (release) return key.key() == Qt::Key_Alt ? Press(bar, Key::kAltReleased) : nullptr;
+  if (std::shared_ptr<MenuItem> item = ItemOfShortcut(bar, CombinationOf(key))) {
+    Click();  // a shortcut closes the menus too
+    return item;
+  }
+  return Press(bar, KeyOf(key), static_cast<char>(key.key() & 0x7f),
+               (key.modifiers() & Qt::AltModifier) != 0);
+}
+
+void DroppedMenuKeys::TakeOverOpenMenu() {
+  if (menu_ >= 0) return;
+  if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    std::shared_ptr<MenuItem> menu = ItemOf(popup->menuAction());
+    if (menu && menu->Parent() && !menu->Parent()->Parent()) {  // a menu of the bar
+      OpenMenu(*menu->Parent(), IndexIn(*menu->Parent(), menu.get()));
+      if (std::shared_ptr<MenuItem> current = ItemOf(popup->activeAction()))
+        item_ = IndexIn(*menu, current.get());
+    }
+    // The box takes the keys from here: an open menu would swallow them.
+    while (QWidget* open = QApplication::activePopupWidget()) open->close();
+    return;
+  }
+  auto* window = qobject_cast<QMainWindow*>(QApplication::activeWindow());
+  auto* bar = window ? qobject_cast<QMenuBar*>(window->menuWidget()) : nullptr;
+  std::shared_ptr<MenuItem> highlighted = bar ? ItemOf(bar->activeAction()) : nullptr;
+  if (highlighted && highlighted->Parent())
+    menu_ = IndexIn(*highlighted->Parent(), highlighted.get());
+}
+
+std::shared_ptr<MenuItem> DroppedMenuKeys::Press(const MenuItem& bar, Key key, char letter,
+                                                 bool withAlt) {
+  if (key == Key::kAlt) {
+    altAlone_ = true;
+    return nullptr;
+  }
+  if (key == Key::kAltReleased) {
+    const bool alone = altAlone_;
+    altAlone_ = false;
+    if (!alone) return nullptr;
+    if (menu_ >= 0) {
+      *this = DroppedMenuKeys();  // Alt alone again leaves the bar
+    } else if (bar.Count() > 0) {
+      menu_ = 0;
+    }
+    return nullptr;
+  }
+  altAlone_ = false;
+  if (key == Key::kLetter && (withAlt || (menu_ >= 0 && !open_))) {
+    const int menu = MenuOfLetter(bar, letter);
+    if (menu >= 0) OpenMenu(bar, menu);
+    return nullptr;
+  }
+  if (menu_ < 0) return nullptr;
+  if (open_) return InMenu(bar, key, letter);
+  const int count = bar.Count();
+  switch (key) {
+    case Key::kLeft:
+      menu_ = (menu_ + count - 1) % count;
+      break;
+    case Key::kRight:
+      menu_ = (menu_ + 1) % count;
+      break;
+    case Key::kUp:
+    case Key::kDown:
+    case Key::kReturn:
+      OpenMenu(bar, menu_);
+      break;
+    case Key::kEscape:
+      *this = DroppedMenuKeys();
+      break;
+    default:
+      break;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<MenuItem> DroppedMenuKeys::InMenu(const MenuItem& bar, Key key, char letter) {
+  const std::shared_ptr<MenuItem> menu = bar.Item(menu_);
+  const int count = bar.Count();
+  std::shared_ptr<MenuItem> chosen;
+  switch (key) {
+    case Key::kUp:
+      item_ = NextItem(*menu, item_ < 0 ? 0 : item_, -1);
+      break;
+    case Key::kDown:
+      item_ = NextItem(*menu, item_ < 0 ? -1 : item_, 1);
+      break;
+    case Key::kLeft:
+      OpenMenu(bar, (menu_ + count - 1) % count);
+      break;
+    case Key::kRight:
+      OpenMenu(bar, (menu_ + 1) % count);
+      break;
+    case Key::kEscape:
+      open_ = false;
+      break;
+    case Key::kReturn:
+      if (item_ >= 0) chosen = menu->Item(item_);
+      break;
+    case Key::kLetter:
+      for (int i = 0; i < menu->Count() && !chosen; ++i)
+        if (Choosable(*menu->Item(i)) && AccessKey(menu->Item(i)->Text()) == letter)
+          chosen = menu->Item(i);
+      break;
+    default:
+      break;
+  }
+  if (chosen) *this = DroppedMenuKeys();
+  return chosen;
+}
+
+void DroppedMenuKeys::OpenMenu(const MenuItem& bar, int menu) {
+  menu_ = menu;
+  open_ = true;
+  item_ = NextItem(*bar.Item(menu), -1, 1);
+}
+
+namespace {
+
+// Follows the keys pressed while a box is open over the application's menu
+// bar, and quits at the next turn of the event loop when they choose a Quit
+// item: its shortcut, or the menu worked from the keyboard (the box shows
+// no menu, but the keys choose as they would have over the main window).
+class QuitKeyWatch final : public QObject {
+ public:
+  // True when event chose a Quit item.
+  bool Follow(const QEvent& event) {
+    const std::shared_ptr<Application> app = _GetAppObject();
+    const std::shared_ptr<MenuBar> bar = app ? app->MenuBar() : nullptr;
+    std::shared_ptr<MenuItem> item = bar ? TheDroppedMenuKeys().Follow(*bar, event) : nullptr;
+    if (!item || !dynamic_cast<const QuitMenuItem*>(item.get())) return false;
+    QTimer::singleShot(0, [item] { ChooseMenuItem(*item); });
+    return true;
+  }
+
+ protected:
+  // A key press is offered as ShortcutOverride to its window before Qt
+  // looks for a shortcut, so this sees the keys whichever window has the
+  // keyboard, the box or a window the box does not block.
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (!receiver->isWindowType() || !Follow(*event)) return false;
+    event->accept();  // Qt looks no further for a shortcut
+    return true;
+  }
+};
+
+}  // namespace
+
+struct QuitShortcuts::Watch {
+  QuitKeyWatch offered;
+  // The keys Qt drops unoffered: those sent to a window the box blocks.
+  BlockedKeyPresses blocked{[this](int key, int modifiers) {
+    offered.Follow(QKeyEvent(QEvent::ShortcutOverride, key, Qt::KeyboardModifiers(modifiers)));
+  }};
+};
+
+DroppedMenuKeys& TheDroppedMenuKeys() {
+  static DroppedMenuKeys keys;
+  return keys;
+}
+
+QuitShortcuts::QuitShortcuts() : watch_(std::make_unique<Watch>()) {
+  TheDroppedMenuKeys().TakeOverOpenMenu();
+  if (QCoreApplication::instance())
+    QCoreApplication::instance()->installEventFilter(&watch_->offered);
+}
+
+QuitShortcuts::~QuitShortcuts() {
+  if (QCoreApplication::instance())
+    QCoreApplication::instance()->removeEventFilter(&watch_->offered);
 }
 
 }  // namespace fw

@@ -37,7 +37,9 @@
 
 #include "framework/core/String.h"
 
+class QEvent;
 class QMainWindow;
+class QObject;
 
 namespace fw {
 
@@ -105,5 +107,85 @@ String QtShortcutText(const String& shortcut);
 
 // Replaces the Qt window's menu bar with one drawn from bar (null: none).
 void InstallQtMenuBar(QMainWindow& window, const std::shared_ptr<MenuBar>& bar);
+
+// The menu item that input would have chosen while it is dropped (see
+// TakeLeaveRequests, Window.h): an item's shortcut (Ctrl+Q), or the menu bar
+// of the window the keys went to, worked from the keyboard as Qt works it:
+// Alt and a menu's letter, or Alt alone and then a menu's letter or the
+// arrows, open a menu with its first enabled item current; in an open menu
+// an item's letter, or Return (or Space) on the current item, chooses it,
+// Up and Down move among the enabled items, Left and Right open the next
+// menu, Escape closes the menu and then leaves the bar, and Alt alone leaves
+// the bar. A click anywhere leaves it too. Nothing is chosen or opened for
+// real: this only follows what the keys would have done.
+class DroppedMenuKeys {
+ public:
+  // A key as the menu bar sees it.
+  enum class Key {
+    kAlt,
+    kAltReleased,
+    kLeft,
+    kRight,
+    kUp,
+    kDown,
+    kReturn,
+    kEscape,
+    kLetter,
+    kOther
+  };
+
+  // The item the dropped event would have chosen; null when none. Follows
+  // the key presses (as Qt offers them to their window, ShortcutOverride),
+  // the key releases and the clicks sent to windows.
+  std::shared_ptr<MenuItem> Follow(QObject& receiver, QEvent& event);
+  // The same over bar, whichever window the event went to.
+  std::shared_ptr<MenuItem> Follow(const MenuItem& bar, const QEvent& event);
+  // One key pressed (or Alt released) over bar: letter is the key's letter
+  // in upper case for kLetter, withAlt whether Alt was held.
+  std::shared_ptr<MenuItem> Press(const MenuItem& bar, Key key, char letter = 0,
+                                  bool withAlt = false);
+  // A click: the bar no longer has the keyboard.
+  void Click() { *this = DroppedMenuKeys(); }
+  // Unless keys are being followed already, starts from where the real
+  // menus stand: the open menu of a bar and its current item (the menu is
+  // closed: the box opening takes the keys from here), or the menu that the
+  // active window's bar highlights (Alt pressed alone).
+  void TakeOverOpenMenu();
+
+ private:
+  std::shared_ptr<MenuItem> InMenu(const MenuItem& bar, Key key, char letter);
+  void OpenMenu(const MenuItem& bar, int menu);
+
+  int menu_ = -1;          // the current menu of the bar; -1 while the bar has no keyboard
+  bool open_ = false;      // whether that menu is open
+  int item_ = -1;          // the current item of the open menu; -1 for none
+  bool altAlone_ = false;  // Alt is down, and nothing else came since
+};
+
+// The keys followed while the program takes no input from them: while a
+// box opens from inside a handler (TakeLeaveRequests) and while it is open
+// (QuitShortcuts), so that Alt+F pressed as the box opens and Q pressed
+// once it is open make one walk. It starts afresh when the outermost
+// handler returns (OutermostHandlerReturned, Window.h).
+DroppedMenuKeys& TheDroppedMenuKeys();
+
+// While it lives, the Quit command of the application's menu bar asked for
+// from the keyboard quits: its shortcut, or its menu worked from the
+// keyboard as DroppedMenuKeys follows it. A modal window or box that is
+// open does not block it, and a key that went to the main window just as
+// the box opened, which Qt drops unseen (BlockedKeys.h), is not lost. The
+// quit runs at the next turn of the event loop and closes the box (Quit,
+// Application.h).
+class QuitShortcuts {
+ public:
+  QuitShortcuts();
+  ~QuitShortcuts();
+  QuitShortcuts(const QuitShortcuts&) = delete;
+  QuitShortcuts& operator=(const QuitShortcuts&) = delete;
+
+ private:
+  struct Watch;
+  std::unique_ptr<Watch> watch_;
+};
 
 }  // namespace fw

@@ -14,15 +14,13 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "framework/ui/Application.h"
-#include "framework/ui/ExternalQuit.h"
 #include "framework/ui/KeyText.h"
 #include "framework/ui/Menu.h"
+#include "framework/ui/RunState.h"
 
 namespace fw {
 namespace {
 
-bool HoldingCloseRequests();
 void HoldCloseRequest(Window& window);
 
 // The Qt window: forwards the close request, keys and mouse presses.
@@ -33,7 +31,7 @@ class WindowWidget final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    if (owner_ && HoldingCloseRequests()) {
+    if (owner_ && TheRunState().DropsInput()) {
       HoldCloseRequest(*owner_);
       return event->ignore();  // stays open until the request is carried out
     }
@@ -57,19 +55,9 @@ class WindowWidget final : public QMainWindow {
   Window* owner_;
 };
 
-constexpr int kNotTaking = -1;
-
 struct Registry {
   std::vector<std::shared_ptr<Window>> open;
-  // Released at a turn of the event loop when no handler runs; kept to the
-  // end of the run once the application quits.
-  std::vector<std::shared_ptr<Window>> closed;
   ShowModalHook modalHook;
-  // The handler depth of the box being opened while its pending events are
-  // delivered; kNotTaking otherwise.
-  int takingAtDepth = kNotTaking;
-  std::vector<std::weak_ptr<Window>> heldCloseRequests;
-  int raisingClose = 0;  // windows raising their "Close" events
 };
 
 Registry& TheRegistry() {
@@ -77,49 +65,35 @@ Registry& TheRegistry() {
   return registry;
 }
 
-// Only the events delivered for the box being opened are held or dropped:
-// a handler that one of them runs (a timer's, a socket's) is one level
-// deeper, and whatever it opens takes input as usual.
-bool HoldingCloseRequests() {
-  const int depth = TheRegistry().takingAtDepth;
-  return depth != kNotTaking && HandlerDepth() == depth;
-}
-
 void HoldCloseRequest(Window& window) {
-  TheRegistry().heldCloseRequests.push_back(window.weak_from_this());
+  TheRunState().HoldRequest(&window, [weak = window.weak_from_this()] {
+    if (std::shared_ptr<Window> w = weak.lock()) w->Close();
+  });
 }
 
-// Removes the held close request of window; true when there was one.
-bool DropHeldCloseRequest(const Window& window) {
-  auto& held = TheRegistry().heldCloseRequests;
-  const auto before = held.size();
-  std::erase_if(held, [&](const std::weak_ptr<Window>& w) { return w.lock().get() == &window; });
-  return held.size() != before;
-}
-
-// The longest TakeCloseRequests lets Qt deliver events; it stops as soon as
+// The longest TakeLeaveRequests lets Qt deliver events; it stops as soon as
 // none are left.
-constexpr int kTakeCloseRequestsMs = 200;
+constexpr int kTakeLeaveRequestsMs = 200;
 
-// While close requests are taken, the input that came meanwhile is dropped,
-// as the modal box would have dropped it: the window took no input while the
-// handler ran. (Qt's X11 platform counts a window manager's close request as
-// input too, so input cannot simply be left queued.)
+// While a box opens, the input that came meanwhile is dropped, as the modal
+// box would have dropped it: the window took no input while the handler
+// ran. (Qt's X11 platform counts a window manager's close request as input
+// too, so input cannot simply be left queued.) Only the Quit command is
+// kept: its shortcut, or the menu bar worked from the keyboard up to it.
 class InputDropper final : public QObject {
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    return HoldingCloseRequests() && (event->isInputEvent() || event->type() == QEvent::Shortcut);
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (!TheRunState().DropsInput()) return false;
+    if (!event->isInputEvent() && event->type() != QEvent::Shortcut) return false;
+    std::shared_ptr<MenuItem> chosen = TheDroppedMenuKeys().Follow(*receiver, *event);
+    if (chosen && dynamic_cast<const QuitMenuItem*>(chosen.get()))
+      TheRunState().HoldRequest(chosen.get(), [chosen] { ChooseMenuItem(*chosen); });
+    return true;
   }
 };
 
-// A closed window is released only where nothing of it can still be in use:
-// outside every handler (the outermost handler's return asks again) and,
-// once the application quits, not before the run ends (ReleaseAllWindows),
-// since the quit may have begun inside a nested event loop.
 void ReleaseClosedSoon() {
-  QTimer::singleShot(0, [] {
-    if (!HandlerRunning() && !IsQuitting()) TheRegistry().closed.clear();
-  });
+  QTimer::singleShot(0, [] { TheRunState().ReleaseClosed(); });
 }
 
 // The tab indexes from the outermost container down to the control.
@@ -327,11 +301,11 @@ void Window::HandleClose() {
   if (closing_ || closed_) return;
   closing_ = true;
   auto self = weak_from_this().lock();  // stays alive until the close is done
-  ++TheRegistry().raisingClose;
+  TheRunState().WindowCloses();
   for (const Entry& e : std::vector<Entry>(controls_))
     if (e.rect) e.rect->RaiseEvent("Close");
   RaiseEvent("Close");
-  --TheRegistry().raisingClose;
+  TheRunState().WindowClosed();
   closed_ = true;
   open_ = false;
   if (!DisplayLost()) widget_->hide();
@@ -348,7 +322,10 @@ bool Window::HandleMouseDown(std::int32_t x, std::int32_t y) {
 void Window::ShowModal() {
   if (!open_) return;
   auto self = weak_from_this().lock();
-  if (Leaving()) return HandleClose();
+  if (HandlerRunning()) TakeLeaveRequests();
+  // Its own close request is not held: the handler waits for this window.
+  // Any other request to leave means nothing waits on the user.
+  if (TheRunState().ForgetRequest(this) || Leaving()) return HandleClose();
   PlaceForShowing(true);
   ShowModalHook hook = TheRegistry().modalHook;
   if (hook) {
@@ -357,16 +334,13 @@ void Window::ShowModal() {
   }
   if (widget_->isVisible()) widget_->hide();
   widget_->setWindowModality(Qt::ApplicationModal);
+  QuitShortcuts quitKeys;
   widget_->show();
   widget_->raise();
   widget_->activateWindow();
-  if (HandlerRunning()) TakeCloseRequests();  // a quit begun here closes this window
-  // Its own close request is not held: the handler waits for this window.
-  // Another one means the user is leaving: nothing waits on them.
-  if (DropHeldCloseRequest(*this) || Leaving()) HandleClose();
   QEventLoop loop;
   modalLoop_ = &loop;
-  if (open_) loop.exec();
+  loop.exec();
   modalLoop_ = nullptr;
 }
 
@@ -406,36 +380,20 @@ ShowModalHook SetShowModalHook(ShowModalHook hook) {
   return previous;
 }
 
-bool Leaving() {
-  const Registry& r = TheRegistry();
-  return IsQuitting() || r.raisingClose > 0 || !r.heldCloseRequests.empty();
-}
-
-void TakeCloseRequests() {
-  Registry& r = TheRegistry();
-  if (r.takingAtDepth != kNotTaking || IsQuitting() || !QCoreApplication::instance()) return;
-  r.takingAtDepth = HandlerDepth();
+void TakeLeaveRequests() {
+  if (!QCoreApplication::instance() || !TheRunState().BoxOpens()) return;
+  TheDroppedMenuKeys().TakeOverOpenMenu();  // Alt+F went to the bar before the handler ran
   InputDropper dropper;
   QCoreApplication::instance()->installEventFilter(&dropper);
-  QCoreApplication::processEvents(QEventLoop::AllEvents, kTakeCloseRequestsMs);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, kTakeLeaveRequestsMs);
   QCoreApplication::instance()->removeEventFilter(&dropper);
-  r.takingAtDepth = kNotTaking;
+  TheRunState().BoxOpened();
 }
-
-namespace {
-
-void CarryOutHeldCloseRequests() {
-  std::vector<std::weak_ptr<Window>> held = std::move(TheRegistry().heldCloseRequests);
-  TheRegistry().heldCloseRequests.clear();
-  for (const std::weak_ptr<Window>& request : held)
-    if (std::shared_ptr<Window> window = request.lock()) window->Close();
-}
-
-}  // namespace
 
 void OutermostHandlerReturned() {
-  CarryOutHeldCloseRequests();
-  if (!TheRegistry().closed.empty()) ReleaseClosedSoon();
+  TheDroppedMenuKeys() = DroppedMenuKeys();  // the keys go to the menu bar itself again
+  for (const std::function<void()>& carryOut : TheRunState().TakeHeldRequests()) carryOut();
+  if (TheRunState().HasClosed()) ReleaseClosedSoon();
 }
 
 void RegisterOpenWindow(std::shared_ptr<Window> window) {
@@ -447,18 +405,14 @@ void UnregisterOpenWindow(Window* window) {
   auto it =
       std::find_if(r.open.begin(), r.open.end(), [&](const auto& w) { return w.get() == window; });
   if (it == r.open.end()) return;
-  r.closed.push_back(std::move(*it));
+  TheRunState().KeepClosed(std::move(*it));
   r.open.erase(it);
   ReleaseClosedSoon();
 }
 
 void ReleaseAllWindows() {
-  auto& r = TheRegistry();
-  auto open = std::move(r.open);
-  auto closed = std::move(r.closed);
-  r.open.clear();
-  r.closed.clear();
-  r.heldCloseRequests.clear();
+  auto open = std::move(TheRegistry().open);
+  TheRegistry().open.clear();
 }
 
 }  // namespace fw

@@ -27,7 +27,9 @@
 // never refused; closing a closed window does nothing. ShowModal() shows the
 // window modally and returns once it has closed; it goes through a hook that
 // tests replace so that nothing blocks. While the user is leaving (see
-// Leaving), ShowModal closes the window instead and returns at once.
+// Leaving, RunState.h), ShowModal closes the window instead and returns at
+// once. The Quit shortcut quits while the window is shown modally
+// (QuitShortcuts, Menu.h).
 //
 // Events of the window itself: "Layout", "CreateControls", "Open", "Close",
 // "KeyDown" (a key pressed while the window is active and no control
@@ -46,6 +48,7 @@
 #include "framework/core/String.h"
 #include "framework/ui/Control.h"
 #include "framework/ui/EventSource.h"
+#include "framework/ui/RunState.h"
 
 class QMainWindow;
 class QWidget;
@@ -180,33 +183,30 @@ void CentreOverMainWindow(QWidget& window);
 using ShowModalHook = std::function<void(Window& window)>;
 ShowModalHook SetShowModalHook(ShowModalHook hook);
 
-// True once the application quits, while a window raises its "Close"
-// events, and while a close request taken inside a handler waits for the
-// handler to return (TakeCloseRequests): the user is leaving, and a logout
-// or shutdown may end the process soon, so nothing waits on the user then
-// (no modal window, no message box).
-bool Leaving();
-
-// Close requests that come while a handler runs. The window takes no input
-// then, but the window manager may ask it to close (its close button,
-// Alt+F4, the session's logout). Qt would deliver that request only in the
-// next event loop, and a modal box opened by the handler blocks it there.
-// So before a modal box or a modal window opens from inside a handler, the
-// framework calls TakeCloseRequests(): it lets Qt deliver its pending events,
-// drops the user input among them (keys, clicks and shortcuts that came
-// while the window took no input) and holds every close request. This
-// covers only the events delivered for the box being opened: a handler that
-// one of them runs (a timer's, a socket's) and whatever that handler opens,
-// a box of its own included, take input and close requests as usual. The
-// held requests are carried out, as if they came then, when the outermost
-// handler has returned. Nothing is taken while the application quits. A
-// modal window's own close request is not held: ShowModal carries it out at
-// once.
-void TakeCloseRequests();
+// Requests to leave that come while a handler runs. The window takes no
+// input then, but the window manager may ask it to close (its close button,
+// Alt+F4, the session's logout), and the user may ask for the Quit command
+// from the keyboard (its shortcut, or the menu bar worked with Alt, the
+// menus' and items' letters, the arrows and Return). Qt would deliver these
+// only in the next event loop, where a modal box opened by the handler
+// blocks them. So before a modal box or a modal window opens from inside a
+// handler, the framework calls TakeLeaveRequests(): it lets Qt deliver its
+// pending events, drops the user input among them (keys, clicks and
+// shortcuts that came while the window took no input) and holds every
+// close request and every Quit among them (RunState::HoldRequest). Held,
+// they make the user leaving (Leaving, RunState.h): the box does not open.
+// This covers only the events delivered for the box being opened: a
+// handler that one of them runs (a timer's, a socket's) and whatever that
+// handler opens, a box of its own included, take input and requests as
+// usual. The held requests are carried out, as if they came then, when the
+// outermost handler has returned. Nothing is taken while the application
+// quits. A modal window's own close request is not held: ShowModal carries
+// it out at once.
+void TakeLeaveRequests();
 
 // Called by DispatchSafely when the outermost handler has returned: carries
-// out the held close requests and releases the closed windows at the next
-// turn of the event loop (see Closing above).
+// out the held requests and releases the closed windows at the next turn of
+// the event loop (see Closing above).
 void OutermostHandlerReturned();
 
 // Framework bookkeeping: the registry of open windows.

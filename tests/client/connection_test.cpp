@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
@@ -326,23 +328,63 @@ class BoxCloser {
   QTimer timer_;
 };
 
-struct QueuedCloseCase {
+// How the user asks to leave while the connect wait runs.
+enum class LeaveBy {
+  kCloseRequest,  // the window manager's close button
+  kQuitShortcut,  // Ctrl+Q
+  kQuitMenuKeys,  // Alt+F, then Q: File ▸ Quit from the keyboard
+};
+
+struct QueuedLeaveCase {
   const char* name;
+  LeaveBy by;
   bool serverAccepts;
   std::string toStandardError;  // the text of the box that did not open
   std::string received;         // what the listener got after the join
 };
 
+// Posts the events with which Qt would deliver the request: a key press is
+// offered to its window first (ShortcutOverride).
+void PostLeaveRequest(const class wMain::wMain& window, LeaveBy by) {
+  QWindow* handle = window.Widget()->windowHandle();
+  switch (by) {
+    case LeaveBy::kCloseRequest:
+      QCoreApplication::postEvent(handle, new QCloseEvent);
+      return;
+    case LeaveBy::kQuitShortcut:
+      QCoreApplication::postEvent(
+          handle, new QKeyEvent(QEvent::ShortcutOverride, Qt::Key_Q, Qt::ControlModifier));
+      return;
+    case LeaveBy::kQuitMenuKeys:
+      for (auto [key, modifiers] :
+           {std::pair{Qt::Key_F, Qt::AltModifier}, {Qt::Key_Q, Qt::NoModifier}})
+        QCoreApplication::postEvent(handle,
+                                    new QKeyEvent(QEvent::ShortcutOverride, key, modifiers));
+      return;
+  }
+}
+
 // A close request that came during the connect wait was lost: the error box
-// blocked it when Qt delivered it, and the client went on running. A click
-// that came then must not start a second attempt. The user is leaving, so
-// the error box does not open either: it waited for OK inside a logout.
-TEST_F(ConnectionTest, CloseRequestDuringTheConnectWaitIsCarriedOutAfterIt) {
-  const QueuedCloseCase cases[] = {
-      {"no connection: instead of the error box", false, kConnectFailed, ""},
-      {"connected: after the join, with the leave message", true, {}, "abc^Q\x0C"},
+// blocked it when Qt delivered it, and the client went on running. Ctrl+Q,
+// or File ▸ Quit from the keyboard, was dropped with the rest of the input.
+// A click that came then must not start a second attempt. The user is
+// leaving, so the error box does not open either: it waited for OK inside a
+// logout.
+TEST_F(ConnectionTest, ALeaveRequestDuringTheConnectWaitIsCarriedOutAfterIt) {
+  const QueuedLeaveCase cases[] = {
+      {"close, no connection: instead of the error box", LeaveBy::kCloseRequest, false,
+       kConnectFailed, ""},
+      {"close, connected: after the join, with the leave message",
+       LeaveBy::kCloseRequest,
+       true,
+       {},
+       "abc^Q\x0C"},
+      {"Ctrl+Q, no connection: instead of the error box", LeaveBy::kQuitShortcut, false,
+       kConnectFailed, ""},
+      {"File ▸ Quit from the keyboard, no connection", LeaveBy::kQuitMenuKeys, false,
+       kConnectFailed, ""},
   };
-  for (const QueuedCloseCase& c : cases) {
+  for (const QueuedLeaveCase& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackListener listener(c.serverAccepts ? 16 : 0);
     if (!c.serverAccepts) {
@@ -350,12 +392,12 @@ TEST_F(ConnectionTest, CloseRequestDuringTheConnectWaitIsCarriedOutAfterIt) {
     }
     BoxCloser boxes;
     // The first reading of the clock comes inside the wait's handler, which
-    // lets no event through: the window manager's request waits in the queue,
-    // and, where the error box will follow, a click on the connect button too.
+    // lets no event through: the request waits in the queue, and, where the
+    // error box will follow, a click on the connect button too.
     std::int32_t now = 0;
     fw::ScopedHook<fw::SetTicksHook> ticks([&] {
       if (now == 0) {
-        QCoreApplication::postEvent(w->Widget()->windowHandle(), new QCloseEvent);
+        PostLeaveRequest(*w, c.by);
         QWidget* button = w->cmdConnect->Widget();
         if (c.serverAccepts) return now += 10;
         const QPointF centre = QRectF(button->rect()).center();

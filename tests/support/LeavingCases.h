@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QWindow>
 
@@ -14,9 +15,24 @@
 
 #include "framework/ui/Application.h"
 #include "framework/ui/EventSource.h"
+#include "framework/ui/Menu.h"
 #include "framework/ui/Window.h"
 
 namespace testsupport {
+
+// A menu bar of one menu, "&File", with a Quit item, "&Quit", whose
+// shortcut is Ctrl+Q.
+inline std::shared_ptr<fw::MenuBar> QuitMenuBar() {
+  auto bar = std::make_shared<fw::MenuBar>();
+  auto file = std::make_shared<fw::MenuItem>();
+  file->SetText("&File");
+  bar->Append(file);
+  auto quit = std::make_shared<fw::QuitMenuItem>();
+  quit->SetText("&Quit");
+  quit->SetKeyboardShortcut("Cmd+Q");
+  file->Append(quit);
+  return bar;
+}
 
 struct LeavingCase {
   const char* name;
@@ -43,7 +59,21 @@ inline const std::vector<LeavingCase>& LeavingCases() {
          main->Constructor();
          fw::DispatchSafely([&] {
            QCoreApplication::postEvent(main->Widget()->windowHandle(), new QCloseEvent);
-           fw::TakeCloseRequests();
+           fw::TakeLeaveRequests();
+           inside();
+         });
+       }},
+      {"Ctrl+Q waiting for the handler",
+       [](const fw::EventHandler& inside) {
+         auto main = std::make_shared<fw::Window>("Main");
+         main->SetMenuBar(QuitMenuBar());
+         main->Constructor();
+         fw::DispatchSafely([&] {
+           // As Qt offers a key press to its window before anything else.
+           QCoreApplication::postEvent(
+               main->Widget()->windowHandle(),
+               new QKeyEvent(QEvent::ShortcutOverride, Qt::Key_Q, Qt::ControlModifier));
+           fw::TakeLeaveRequests();
            inside();
          });
        }},

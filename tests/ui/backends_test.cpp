@@ -144,4 +144,63 @@ TEST_F(DesktopMessageBoxTest, WhileTheUserIsLeavingNoBoxOpensAndTheTextGoesToSta
   }
 }
 
+// Ctrl+Q, or File ▸ Quit from the keyboard, did nothing while a box was
+// open: the Quit item belonged to the main window, which the box blocked,
+// and the user had to click OK before quitting.
+TEST_F(DesktopMessageBoxTest, TheQuitKeysQuitWhileABoxIsOpen) {
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } boxes[] = {
+      {"a message box", [] { fw::MsgBox("open"); }},
+      {"a modal window",
+       [] {
+         auto modal = std::make_shared<fw::Window>("Modal");
+         modal->Constructor();
+         modal->ShowModal();
+       }},
+  };
+  const struct {
+    const char* name;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+  } quits[] = {
+      {"Ctrl+Q", {{Qt::Key_Q, Qt::ControlModifier}}},
+      {"Alt+F, then Q", {{Qt::Key_F, Qt::AltModifier}, {Qt::Key_Q, Qt::NoModifier}}},
+  };
+  for (const auto& box : boxes) {
+    for (const auto& quit : quits) {
+      SCOPED_TRACE(std::string(box.name) + ", " + quit.name);
+      fw::ScopedHook<fw::SetMsgBoxHook> realBoxes(fw::DesktopMsgBox);
+      fw::ScopedHook<fw::SetShowModalHook> realModal(nullptr);
+      auto app = std::make_shared<fw::Application>();
+      app->SetMenuBar(testsupport::QuitMenuBar());
+      fw::_RuntimeRegisterAppObject(app);
+      bool pressed = false, stuck = false;
+      QTimer press;
+      press.setInterval(10);
+      QObject::connect(&press, &QTimer::timeout, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown || !shown->isVisible() || pressed) return;
+        pressed = true;
+        for (auto [key, modifiers] : quit.keys)
+          QTest::keyClick(shown->windowHandle(), key, modifiers);
+      });
+      press.start();
+      QTimer giveUp;  // the keys did nothing: end the test
+      giveUp.setSingleShot(true);
+      QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        stuck = true;
+        if (QWidget* shown = QApplication::activeModalWidget()) shown->close();
+        fw::Quit(1);
+      });
+      giveUp.start(5000);
+      QTimer::singleShot(0, [&] { fw::DispatchSafely(box.open); });
+      EXPECT_EQ(fw::_RuntimeRun(), 0);
+      EXPECT_TRUE(pressed);
+      EXPECT_FALSE(stuck);
+      fw::RuntimeReset();
+    }
+  }
+}
+
 }  // namespace

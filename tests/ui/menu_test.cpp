@@ -1,5 +1,6 @@
 // Menu items: look-ups by name (direct and at any depth), the shortcut
-// notation, and the Qt menus drawn from a bar.
+// notation, the Qt menus drawn from a bar, and the item that keys dropped
+// while a box opens would have chosen.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -107,6 +108,104 @@ TEST(MenuItemTest, TheQtBarFollowsTheItems) {
   EXPECT_EQ(items[0]->shortcut(), QKeySequence("Ctrl+P"));
   EXPECT_TRUE(items[1]->isSeparator());
   EXPECT_EQ(items[2]->text(), "B && C");
+}
+
+// A bar worked from the keyboard: File (Open, a separator, a disabled item,
+// Quit) and Edit (Undo, a disabled Cut). None is AutoEnabled, so each keeps
+// its Enabled setting.
+std::shared_ptr<fw::MenuBar> KeyboardBar() {
+  auto bar = std::make_shared<fw::MenuBar>();
+  auto file = Item("FileMenu", "&File");
+  auto edit = Item("EditMenu", "&Edit");
+  bar->Append(file);
+  bar->Append(edit);
+  file->Append(Item("FileOpen", "&Open"));
+  file->Append(Item("Sep", "-"));
+  auto off = Item("FileOff", "&Disabled");
+  off->SetEnabled(false);
+  file->Append(off);
+  auto quit = std::make_shared<fw::QuitMenuItem>();
+  quit->SetName("FileQuit");
+  quit->SetText("&Quit");
+  file->Append(quit);
+  edit->Append(Item("EditUndo", "&Undo"));
+  auto cut = Item("EditCut", "Cu&t");
+  cut->SetEnabled(false);
+  edit->Append(cut);
+  return bar;
+}
+
+struct DroppedKey {
+  fw::DroppedMenuKeys::Key key;
+  char letter = 0;
+  bool withAlt = false;
+};
+
+struct MenuKeysCase {
+  const char* name;
+  std::vector<DroppedKey> keys;  // the last one chooses, or nothing does
+  const char* chosen;            // the item's name, or "" for none
+};
+
+// Ctrl+Q had a road through the dropped input, File ▸ Quit from the
+// keyboard none: Alt+F and Q typed during the connect wait were lost.
+TEST(DroppedMenuKeysTest, TheItemTheKeysWouldHaveChosen) {
+  using K = fw::DroppedMenuKeys::Key;
+  const DroppedKey alt{K::kAlt}, altUp{K::kAltReleased}, left{K::kLeft}, right{K::kRight},
+      up{K::kUp}, down{K::kDown}, enter{K::kReturn}, escape{K::kEscape};
+  const DroppedKey altF{K::kLetter, 'F', true}, altE{K::kLetter, 'E', true},
+      altX{K::kLetter, 'X', true}, f{K::kLetter, 'F'}, q{K::kLetter, 'Q'}, t{K::kLetter, 'T'},
+      d{K::kLetter, 'D'};
+  const MenuKeysCase cases[] = {
+      {"Alt+F, Q", {altF, q}, "FileQuit"},
+      {"Alt+F, Return: the first item", {altF, enter}, "FileOpen"},
+      {"Alt+F, Down, Return: past the separator and the disabled item",
+       {altF, down, enter},
+       "FileQuit"},
+      {"Alt+F, Up, Return: round to the last item", {altF, up, enter}, "FileQuit"},
+      {"Alt alone, F, Q", {alt, altUp, f, q}, "FileQuit"},
+      {"Alt alone, Down opens File, Up, Return", {alt, altUp, down, up, enter}, "FileQuit"},
+      {"Alt alone, Right, Left, Return opens File, Q",
+       {alt, altUp, right, left, enter, q},
+       "FileQuit"},
+      {"Alt+F then Alt released: not Alt alone", {alt, altF, altUp, q}, "FileQuit"},
+      {"Alt+E, Left, Q", {altE, left, q}, "FileQuit"},
+      {"Alt+E, Right round to File, Q", {altE, right, q}, "FileQuit"},
+      {"Alt+E, Return: Undo", {altE, enter}, "EditUndo"},
+      {"a disabled item's letter", {altE, t}, ""},
+      {"a disabled item's letter in File", {altF, d, enter}, "FileOpen"},
+      {"Q and Return without the bar", {q, enter}, ""},
+      {"Alt+X: no such menu", {altX, q}, ""},
+      {"Escape closes the menu, then leaves the bar", {altF, escape, escape, enter}, ""},
+      {"Escape closes the menu; Return opens it again", {altF, escape, enter, q}, "FileQuit"},
+      {"Alt alone twice leaves the bar", {alt, altUp, alt, altUp, f, q}, ""},
+  };
+  const std::shared_ptr<fw::MenuBar> bar = KeyboardBar();
+  for (const MenuKeysCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fw::DroppedMenuKeys keys;
+    std::string chosen;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      const DroppedKey& k = c.keys[i];
+      std::shared_ptr<fw::MenuItem> item = keys.Press(*bar, k.key, k.letter, k.withAlt);
+      if (item) {
+        EXPECT_EQ(i + 1, c.keys.size()) << "chosen before the last key";
+        chosen = item->Name();
+      }
+    }
+    EXPECT_EQ(chosen, c.chosen);
+  }
+}
+
+// A click leaves the bar: the keys after it choose nothing.
+TEST(DroppedMenuKeysTest, AClickLeavesTheBar) {
+  using K = fw::DroppedMenuKeys::Key;
+  const std::shared_ptr<fw::MenuBar> bar = KeyboardBar();
+  fw::DroppedMenuKeys keys;
+  keys.Press(*bar, K::kLetter, 'F', true);
+  keys.Click();
+  EXPECT_EQ(keys.Press(*bar, K::kLetter, 'Q'), nullptr);
+  EXPECT_EQ(keys.Press(*bar, K::kReturn), nullptr);
 }
 
 }  // namespace

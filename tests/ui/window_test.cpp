@@ -161,6 +161,20 @@ TEST_F(WindowTest, CloseRequestsTakenInsideAHandlerWaitForItToReturn) {
   EXPECT_EQ(main->log.back(), "Close");
 }
 
+// The modal window's own close request, taken as it opens, closes it at
+// once and is not held: nobody is leaving, and the next box of the handler
+// opens as usual.
+TEST_F(WindowTest, AModalWindowsOwnCloseRequestIsNotHeld) {
+  fw::ScopedHook<fw::SetShowModalHook> realModal(nullptr);
+  auto modal = Open();
+  fw::DispatchSafely([&] {
+    QCoreApplication::postEvent(modal->Widget()->windowHandle(), new QCloseEvent);
+    modal->ShowModal();
+    EXPECT_TRUE(modal->IsClosed());
+    EXPECT_FALSE(fw::Leaving());
+  });
+}
+
 // Once the user was leaving (a quit under way, a window closing), a modal
 // window still waited for its own close inside the quit.
 TEST_F(WindowTest, ShowModalWhileTheUserIsLeavingClosesTheWindowAtOnce) {
