@@ -17,9 +17,9 @@
 #include <QWindow>
 
 #include "framework/ui/Application.h"
-#include "framework/ui/BlockedKeys.h"
 #include "framework/ui/EditField.h"
 #include "framework/ui/EventSource.h"
+#include "framework/ui/RawInput.h"
 
 Q_DECLARE_METATYPE(std::shared_ptr<fw::MenuItem>)
 
@@ -350,6 +350,11 @@ std::shared_ptr<MenuItem> BarOfWindow(const QObject& receiver) {
   return nullptr;
 }
 
+std::shared_ptr<MenuItem> ApplicationBar() {
+  const std::shared_ptr<Application> app = _GetAppObject();
+  return app ? app->MenuBar() : nullptr;
+}
+
 DroppedMenuKeys::Key KeyOf(const QKeyEvent& event) {
   using Key = DroppedMenuKeys::Key;
   switch (event.key()) {
@@ -380,9 +385,9 @@ DroppedMenuKeys::Key KeyOf(const QKeyEvent& event) {
 
 }  // namespace
 
-std::shared_ptr<MenuItem> DroppedMenuKeys::Follow(QObject& receiver, QEvent& event) {
-  if (!receiver.isWindowType()) return nullptr;  // each input reaches its window first
-  const std::shared_ptr<MenuItem> bar = BarOfWindow(receiver);
+std::shared_ptr<MenuItem> DroppedMenuKeys::Follow(QObject* receiver, QEvent& event) {
+  if (receiver && !receiver->isWindowType()) return nullptr;  // each input reaches its window first
+  const std::shared_ptr<MenuItem> bar = receiver ? BarOfWindow(*receiver) : ApplicationBar();
   if (event.type() == QEvent::MouseButtonPress || !bar) {
     Click();
     return nullptr;
@@ -521,35 +526,48 @@ namespace {
 // no menu, but the keys choose as they would have over the main window).
 class QuitKeyWatch final : public QObject {
  public:
-  // True when event chose a Quit item.
-  bool Follow(const QEvent& event) {
-    const std::shared_ptr<Application> app = _GetAppObject();
-    const std::shared_ptr<MenuBar> bar = app ? app->MenuBar() : nullptr;
-    std::shared_ptr<MenuItem> item = bar ? TheDroppedMenuKeys().Follow(*bar, event) : nullptr;
-    if (!item || !dynamic_cast<const QuitMenuItem*>(item.get())) return false;
-    QTimer::singleShot(0, [item] { ChooseMenuItem(*item); });
-    return true;
+  QuitKeyWatch() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~QuitKeyWatch() override {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
   }
 
  protected:
   // A key press is offered as ShortcutOverride to its window before Qt
   // looks for a shortcut, so this sees the keys whichever window has the
-  // keyboard, the box or a window the box does not block.
+  // keyboard, the box or a window the box does not block. Those the X
+  // server sent were followed as it sent them; once they chose Quit, Qt
+  // looks no further for a shortcut in them.
   bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (!receiver->isWindowType() || !Follow(*event)) return false;
-    event->accept();  // Qt looks no further for a shortcut
+    if (!receiver->isWindowType()) return false;
+    const bool chose = raw_.Reported(*event)
+                           ? quitChosen_ && event->type() == QEvent::ShortcutOverride
+                           : Follow(*event);
+    if (!chose) return false;
+    event->accept();
     return true;
   }
+
+ private:
+  // True when event chose a Quit item.
+  bool Follow(const QEvent& event) {
+    const std::shared_ptr<MenuItem> bar = ApplicationBar();
+    std::shared_ptr<MenuItem> item = bar ? TheDroppedMenuKeys().Follow(*bar, event) : nullptr;
+    if (!item || !dynamic_cast<const QuitMenuItem*>(item.get())) return false;
+    QTimer::singleShot(0, [item] { ChooseMenuItem(*item); });
+    quitChosen_ = true;
+    return true;
+  }
+
+  bool quitChosen_ = false;
+  RawInput raw_{[this](QWindow*, QEvent& event) { Follow(event); }};
 };
 
 }  // namespace
 
 struct QuitShortcuts::Watch {
-  QuitKeyWatch offered;
-  // The keys Qt drops unoffered: those sent to a window the box blocks.
-  BlockedKeyPresses blocked{[this](int key, int modifiers) {
-    offered.Follow(QKeyEvent(QEvent::ShortcutOverride, key, Qt::KeyboardModifiers(modifiers)));
-  }};
+  QuitKeyWatch keys;
 };
 
 DroppedMenuKeys& TheDroppedMenuKeys() {
@@ -557,15 +575,12 @@ DroppedMenuKeys& TheDroppedMenuKeys() {
   return keys;
 }
 
+// The keys sent to a menu that is closed here are followed by the watch,
+// which is already there.
 QuitShortcuts::QuitShortcuts() : watch_(std::make_unique<Watch>()) {
   TheDroppedMenuKeys().TakeOverOpenMenu();
-  if (QCoreApplication::instance())
-    QCoreApplication::instance()->installEventFilter(&watch_->offered);
 }
 
-QuitShortcuts::~QuitShortcuts() {
-  if (QCoreApplication::instance())
-    QCoreApplication::instance()->removeEventFilter(&watch_->offered);
-}
+QuitShortcuts::~QuitShortcuts() = default;
 
 }  // namespace fw

@@ -136,8 +136,9 @@ class DroppedMenuKeys {
 
   // The item the dropped event would have chosen; null when none. Follows
   // the key presses (as Qt offers them to their window, ShortcutOverride),
-  // the key releases and the clicks sent to windows.
-  std::shared_ptr<MenuItem> Follow(QObject& receiver, QEvent& event);
+  // the key releases and the clicks sent to windows. A null receiver is a
+  // window no longer there (a menu just closed): the application's bar.
+  std::shared_ptr<MenuItem> Follow(QObject* receiver, QEvent& event);
   // The same over bar, whichever window the event went to.
   std::shared_ptr<MenuItem> Follow(const MenuItem& bar, const QEvent& event);
   // One key pressed (or Alt released) over bar: letter is the key's letter
@@ -173,7 +174,7 @@ DroppedMenuKeys& TheDroppedMenuKeys();
 // from the keyboard quits: its shortcut, or its menu worked from the
 // keyboard as DroppedMenuKeys follows it. A modal window or box that is
 // open does not block it, and a key that went to the main window just as
-// the box opened, which Qt drops unseen (BlockedKeys.h), is not lost. The
+// the box opened, which Qt drops unseen (RawInput.h), is not lost. The
 // quit runs at the next turn of the event loop and closes the box (Quit,
 // Application.h).
 class QuitShortcuts {

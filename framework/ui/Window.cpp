@@ -13,9 +13,11 @@
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "framework/ui/KeyText.h"
 #include "framework/ui/Menu.h"
+#include "framework/ui/RawInput.h"
 #include "framework/ui/RunState.h"
 
 namespace fw {
@@ -80,16 +82,32 @@ constexpr int kTakeLeaveRequestsMs = 200;
 // ran. (Qt's X11 platform counts a window manager's close request as input
 // too, so input cannot simply be left queued.) Only the Quit command is
 // kept: its shortcut, or the menu bar worked from the keyboard up to it.
+// The keys are followed as the X server sends them (RawInput.h): Qt drops
+// those sent to the menu that Alt+F opened before the handler ran, which
+// the box's opening closes.
 class InputDropper final : public QObject {
+ public:
+  InputDropper() { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputDropper() override { QCoreApplication::instance()->removeEventFilter(this); }
+
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
     if (!TheRunState().DropsInput()) return false;
     if (!event->isInputEvent() && event->type() != QEvent::Shortcut) return false;
-    std::shared_ptr<MenuItem> chosen = TheDroppedMenuKeys().Follow(*receiver, *event);
-    if (chosen && dynamic_cast<const QuitMenuItem*>(chosen.get()))
-      TheRunState().HoldRequest(chosen.get(), [chosen] { ChooseMenuItem(*chosen); });
+    if (!raw_.Reported(*event)) Follow(receiver, *event);
     return true;
   }
+
+ private:
+  static void Follow(QObject* receiver, QEvent& event) {
+    std::shared_ptr<MenuItem> chosen = TheDroppedMenuKeys().Follow(receiver, event);
+    if (chosen && dynamic_cast<const QuitMenuItem*>(chosen.get()))
+      TheRunState().HoldRequest(chosen.get(), [chosen] { ChooseMenuItem(*chosen); });
+  }
+
+  RawInput raw_{[](QWindow* window, QEvent& event) {
+    if (TheRunState().DropsInput()) Follow(window, event);
+  }};
 };
 
 void ReleaseClosedSoon() {
@@ -382,11 +400,11 @@ ShowModalHook SetShowModalHook(ShowModalHook hook) {
 
 void TakeLeaveRequests() {
   if (!QCoreApplication::instance() || !TheRunState().BoxOpens()) return;
-  TheDroppedMenuKeys().TakeOverOpenMenu();  // Alt+F went to the bar before the handler ran
   InputDropper dropper;
-  QCoreApplication::instance()->installEventFilter(&dropper);
+  // Alt+F went to the bar before the handler ran. The keys sent to its menu
+  // after this are followed by the dropper, which is already there.
+  TheDroppedMenuKeys().TakeOverOpenMenu();
   QCoreApplication::processEvents(QEventLoop::AllEvents, kTakeLeaveRequestsMs);
-  QCoreApplication::instance()->removeEventFilter(&dropper);
   TheRunState().BoxOpened();
 }
 

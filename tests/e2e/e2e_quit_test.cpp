@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,21 +84,14 @@ TEST_F(EndToEnd, ReturnAndALetterTypedDuringTheConnectWaitReachNoBoxAndNoField) 
 // File ▸ Quit from the keyboard as well: the idle socket check found the
 // connection lost, dropped the keys while "Lost connection" opened, and the
 // box waited for a click. Pressed before the check, while the box opens or
-// once it is open, they end the client. (Alt+F and Q that straddle the
-// box's opening, Alt+F opening the real menu, are still lost now and then:
-// not run here.)
+// once it is open, they end the client.
 TEST_F(EndToEnd, QuitKeysJustAfterTheServerWentAwayEndTheClient) {
-  struct Moments {
-    QuitKeys quit;
-    std::vector<std::chrono::milliseconds> after;
+  const QuitKeys cases[] = {
+      {"Ctrl+Q", {"ctrl+q"}},
+      {"File ▸ Quit: Alt+F, then Q", {"alt+f", "q"}},
   };
-  const Moments cases[] = {
-      {{"Ctrl+Q", {"ctrl+q"}}, {0ms, 100ms, 200ms, 250ms, 300ms, 400ms, 700ms}},
-      {{"File ▸ Quit: Alt+F, then Q", {"alt+f", "q"}}, {0ms, 700ms}},
-  };
-  for (const Moments& c : cases) {
-    const QuitKeys& quit = c.quit;
-    for (const auto after : c.after) {
+  for (const QuitKeys& quit : cases) {
+    for (const auto after : {0ms, 100ms, 200ms, 250ms, 300ms, 400ms, 700ms}) {
       SCOPED_TRACE(std::string(quit.name) + ", " + std::to_string(after.count()) +
                    " ms after the server went away");
       LoopbackListener listener;
@@ -108,6 +102,46 @@ TEST_F(EndToEnd, QuitKeysJustAfterTheServerWentAwayEndTheClient) {
       std::this_thread::sleep_for(after);
       for (const std::string& key : quit.keys) Key(key);
       ASSERT_NO_FATAL_FAILURE(ExpectExitZero(3s));
+      ExpectSettingsWritten(listener);
+      client_.reset();
+      display_.reset();
+      std::filesystem::remove_all(config_);
+    }
+  }
+}
+
+// The client is stopped for a moment (as a busy machine stops it) while the
+// server goes away and the keys are pressed, so that the socket check finds
+// the connection lost before the keys are read. File ▸ Quit was lost when
+// Alt+F had opened the real File menu before the stop: the box's opening
+// closed the menu, and Qt dropped the keys the X server had sent to it
+// before any filter saw them.
+TEST_F(EndToEnd, QuitKeysReadOnlyAfterTheServerWentAwayEndTheClient) {
+  struct Stopped {
+    QuitKeys quit;
+    std::vector<std::string> before;  // pressed before the stop
+  };
+  const Stopped cases[] = {
+      {{"the File menu open, then Q", {"q"}}, {"alt+f"}},
+      {{"the File menu open, then Return", {"Return"}}, {"alt+f"}},
+      {{"Ctrl+Q", {"ctrl+q"}}, {}},
+  };
+  for (const Stopped& c : cases) {
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(std::string(c.quit.name) + ", round " + std::to_string(round));
+      LoopbackListener listener;
+      ASSERT_NO_FATAL_FAILURE(StartClient());
+      ASSERT_NO_FATAL_FAILURE(Connect(listener));
+      for (const std::string& key : c.before) Key(key);
+      std::this_thread::sleep_for(300ms);  // the menu opens
+      client_->Signal(SIGSTOP);
+      listener.CloseConnection();
+      listener.StopListening();
+      std::this_thread::sleep_for(600ms);  // the socket check is due when the client goes on
+      for (const std::string& key : c.quit.keys) Key(key);
+      client_->Signal(SIGCONT);
+      ASSERT_NO_FATAL_FAILURE(ExpectExitZero(3s));
+      EXPECT_EQ(listener.Received(), "abc^J\x0C") << "nothing after the join";
       ExpectSettingsWritten(listener);
       client_.reset();
       display_.reset();
