@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -387,6 +388,16 @@ DroppedMenuKeys::Key KeyOf(const QKeyEvent& event) {
 
 std::shared_ptr<MenuItem> DroppedMenuKeys::Follow(QObject* receiver, QEvent& event) {
   if (receiver && !receiver->isWindowType()) return nullptr;  // each input reaches its window first
+  if (!receiver && event.type() == QEvent::MouseButtonPress) {
+    const QPoint at = static_cast<const QMouseEvent&>(event).globalPosition().toPoint();
+    std::shared_ptr<MenuItem> chosen;
+    for (const Shown& shown : closed_)
+      if (at.x() >= shown.left && at.x() <= shown.right && at.y() >= shown.top &&
+          at.y() <= shown.bottom && Choosable(*shown.item))
+        chosen = shown.item;
+    Click();
+    return chosen;
+  }
   const std::shared_ptr<MenuItem> bar = receiver ? BarOfWindow(*receiver) : ApplicationBar();
   if (event.type() == QEvent::MouseButtonPress || !bar) {
     Click();
@@ -418,6 +429,15 @@ void DroppedMenuKeys::TakeOverOpenMenu() {
       OpenMenu(*menu->Parent(), IndexIn(*menu->Parent(), menu.get()));
       if (std::shared_ptr<MenuItem> current = ItemOf(popup->activeAction()))
         item_ = IndexIn(*menu, current.get());
+      for (QAction* action : popup->actions()) {
+        const QRect place = popup->actionGeometry(action);
+        if (std::shared_ptr<MenuItem> item = ItemOf(action); item && place.isValid()) {
+          const QPoint topLeft = popup->mapToGlobal(place.topLeft());
+          const QPoint bottomRight = popup->mapToGlobal(place.bottomRight());
+          closed_.push_back(
+              Shown{topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y(), std::move(item)});
+        }
+      }
     }
     // The box takes the keys from here: an open menu would swallow them.
     while (QWidget* open = QApplication::activePopupWidget()) open->close();
@@ -553,7 +573,11 @@ class QuitKeyWatch final : public QObject {
   // True when event chose a Quit item.
   bool Follow(const QEvent& event) {
     const std::shared_ptr<MenuItem> bar = ApplicationBar();
-    std::shared_ptr<MenuItem> item = bar ? TheDroppedMenuKeys().Follow(*bar, event) : nullptr;
+    return ChooseIfQuit(bar ? TheDroppedMenuKeys().Follow(*bar, event) : nullptr);
+  }
+
+  // True when item is a Quit item; it is chosen at the next turn of the loop.
+  bool ChooseIfQuit(std::shared_ptr<MenuItem> item) {
     if (!item || !dynamic_cast<const QuitMenuItem*>(item.get())) return false;
     QTimer::singleShot(0, [item] { ChooseMenuItem(*item); });
     quitChosen_ = true;
@@ -561,7 +585,14 @@ class QuitKeyWatch final : public QObject {
   }
 
   bool quitChosen_ = false;
-  RawInput raw_{[this](QWindow*, QEvent& event) { Follow(event); }};
+  // A click sent to a window no longer there may have chosen an item of the
+  // menu that was closed as the box opened.
+  RawInput raw_{[this](QWindow* window, QEvent& event) {
+    if (event.type() == QEvent::MouseButtonPress)
+      ChooseIfQuit(TheDroppedMenuKeys().Follow(window, event));
+    else
+      Follow(event);
+  }};
 };
 
 }  // namespace

@@ -137,7 +137,9 @@ class DroppedMenuKeys {
   // The item the dropped event would have chosen; null when none. Follows
   // the key presses (as Qt offers them to their window, ShortcutOverride),
   // the key releases and the clicks sent to windows. A null receiver is a
-  // window no longer there (a menu just closed): the application's bar.
+  // window no longer there (a menu just closed): the application's bar for
+  // a key; a click chooses the item that the menu TakeOverOpenMenu closed
+  // showed at the click's place (its global position), if any.
   std::shared_ptr<MenuItem> Follow(QObject* receiver, QEvent& event);
   // The same over bar, whichever window the event went to.
   std::shared_ptr<MenuItem> Follow(const MenuItem& bar, const QEvent& event);
@@ -149,7 +151,8 @@ class DroppedMenuKeys {
   void Click() { *this = DroppedMenuKeys(); }
   // Unless keys are being followed already, starts from where the real
   // menus stand: the open menu of a bar and its current item (the menu is
-  // closed: the box opening takes the keys from here), or the menu that the
+  // closed: the box opening takes the keys from here, and keeps where its
+  // items were for a click already sent to it), or the menu that the
   // active window's bar highlights (Alt pressed alone).
   void TakeOverOpenMenu();
 
@@ -157,6 +160,11 @@ class DroppedMenuKeys {
   std::shared_ptr<MenuItem> InMenu(const MenuItem& bar, Key key, char letter);
   void OpenMenu(const MenuItem& bar, int menu);
 
+  struct Shown {  // an item of the closed menu, where it was on the screen
+    int left, top, right, bottom;
+    std::shared_ptr<MenuItem> item;
+  };
+  std::vector<Shown> closed_;
   int menu_ = -1;          // the current menu of the bar; -1 while the bar has no keyboard
   bool open_ = false;      // whether that menu is open
   int item_ = -1;          // the current item of the open menu; -1 for none
@@ -174,7 +182,8 @@ DroppedMenuKeys& TheDroppedMenuKeys();
 // from the keyboard quits: its shortcut, or its menu worked from the
 // keyboard as DroppedMenuKeys follows it. A modal window or box that is
 // open does not block it, and a key that went to the main window just as
-// the box opened, which Qt drops unseen (RawInput.h), is not lost. The
+// the box opened, which Qt drops unseen (RawInput.h), is not lost; nor is a
+// click on the Quit item of the menu that the box's opening closed. The
 // quit runs at the next turn of the event loop and closes the box (Quit,
 // Application.h).
 class QuitShortcuts {

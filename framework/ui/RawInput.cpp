@@ -94,12 +94,14 @@ uint8_t InputExtensionOpcode(xcb_connection_t* x) {
   return opcode;
 }
 
-// The start of an X Input 2 device event, as it is sent (32 bytes).
+// The start of an X Input 2 device event as xcb hands it over: the 32 bytes
+// of every event, the full sequence number xcb adds, then the rest as sent.
+// The positions are fixed point numbers with 16 bits of fraction.
 struct DeviceEvent {
   uint8_t responseType;
   uint8_t extension;
   uint16_t sequence;
-  uint32_t length;
+  uint32_t length;  // in 4-byte units past the first 32 bytes
   uint16_t eventType;
   uint16_t device;
   uint32_t time;
@@ -107,9 +109,18 @@ struct DeviceEvent {
   uint32_t root;
   uint32_t event;
   uint32_t child;
+  uint32_t fullSequence;
+  int32_t rootX, rootY, eventX, eventY;
 };
-static_assert(sizeof(DeviceEvent) == 32);
+static_assert(sizeof(DeviceEvent) == 52);
+constexpr std::size_t kDeviceEventSent = sizeof(DeviceEvent) - 4;
 constexpr uint16_t kDeviceButtonPress = 4;
+
+// A position on the screen in Qt's units.
+QPointF PositionOf(int32_t x, int32_t y) {
+  const qreal scale = 65536.0 * qApp->devicePixelRatio();
+  return QPointF(x / scale, y / scale);
+}
 
 QWindow* WindowOf(xcb_window_t id) {
   for (QWindow* window : QGuiApplication::allWindows())
@@ -137,13 +148,15 @@ class RawInput::Filter final : public QAbstractNativeEventFilter {
       Report(key->event, made, key->detail);
     } else if (kind == XCB_GE_GENERIC && inputOpcode_ != 0) {
       DeviceEvent device;
-      std::memcpy(&device, message, sizeof device);
+      std::memcpy(&device, message, 32);
       // Buttons 4 to 7 are the wheel: Qt makes no press of them.
       if (device.extension != inputOpcode_ || device.eventType != kDeviceButtonPress ||
-          (device.detail >= 4 && device.detail <= 7))
+          (device.detail >= 4 && device.detail <= 7) || 32 + device.length * 4 < kDeviceEventSent)
         return false;
-      QMouseEvent made(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
+      std::memcpy(&device, message, sizeof device);
+      QMouseEvent made(QEvent::MouseButtonPress, PositionOf(device.eventX, device.eventY),
+                       PositionOf(device.rootX, device.rootY), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
       made.setTimestamp(device.time);
       Report(device.event, made, 0);
     }

@@ -82,8 +82,8 @@ constexpr int kTakeLeaveRequestsMs = 200;
 // ran. (Qt's X11 platform counts a window manager's close request as input
 // too, so input cannot simply be left queued.) Only the Quit command is
 // kept: its shortcut, or the menu bar worked from the keyboard up to it.
-// The keys are followed as the X server sends them (RawInput.h): Qt drops
-// those sent to the menu that Alt+F opened before the handler ran, which
+// The input is followed as the X server sends it (RawInput.h): Qt drops
+// the keys and clicks sent to a menu opened before the handler ran, which
 // the box's opening closes.
 class InputDropper final : public QObject {
  public:
@@ -401,8 +401,8 @@ ShowModalHook SetShowModalHook(ShowModalHook hook) {
 void TakeLeaveRequests() {
   if (!QCoreApplication::instance() || !TheRunState().BoxOpens()) return;
   InputDropper dropper;
-  // Alt+F went to the bar before the handler ran. The keys sent to its menu
-  // after this are followed by the dropper, which is already there.
+  // A menu opened before the handler ran is closed: the keys and clicks
+  // sent to it are followed by the dropper, which is already there.
   TheDroppedMenuKeys().TakeOverOpenMenu();
   QCoreApplication::processEvents(QEventLoop::AllEvents, kTakeLeaveRequestsMs);
   TheRunState().BoxOpened();

@@ -111,34 +111,46 @@ TEST_F(EndToEnd, QuitKeysJustAfterTheServerWentAwayEndTheClient) {
 }
 
 // The client is stopped for a moment (as a busy machine stops it) while the
-// server goes away and the keys are pressed, so that the socket check finds
-// the connection lost before the keys are read. File ▸ Quit was lost when
-// Alt+F had opened the real File menu before the stop: the box's opening
-// closed the menu, and Qt dropped the keys the X server had sent to it
+// server goes away and the quit is asked for, so that the socket check finds
+// the connection lost before the input is read. File ▸ Quit was lost when
+// the File menu was open before the stop: the box's opening closed the
+// menu, and Qt dropped the keys and the click the X server had sent to it
 // before any filter saw them.
-TEST_F(EndToEnd, QuitKeysReadOnlyAfterTheServerWentAwayEndTheClient) {
+TEST_F(EndToEnd, QuitAskedForJustBeforeTheSocketCheckButReadAfterItEndsTheClient) {
   struct Stopped {
-    QuitKeys quit;
-    std::vector<std::string> before;  // pressed before the stop
+    const char* name;
+    std::vector<std::string> before;  // keys pressed before the stop
+    std::vector<std::string> keys;    // keys pressed during it
+    bool mouse = false;  // the File menu opened by a click before, Quit clicked during it
   };
   const Stopped cases[] = {
-      {{"the File menu open, then Q", {"q"}}, {"alt+f"}},
-      {{"the File menu open, then Return", {"Return"}}, {"alt+f"}},
-      {{"Ctrl+Q", {"ctrl+q"}}, {}},
+      {"the File menu open, then Q", {"alt+f"}, {"q"}},
+      {"the File menu open, then Return", {"alt+f"}, {"Return"}},
+      {"Ctrl+Q", {}, {"ctrl+q"}},
+      {"File ▸ Quit with the mouse", {}, {}, true},
   };
   for (const Stopped& c : cases) {
     for (int round = 1; round <= 2; ++round) {
-      SCOPED_TRACE(std::string(c.quit.name) + ", round " + std::to_string(round));
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
       LoopbackListener listener;
       ASSERT_NO_FATAL_FAILURE(StartClient());
       ASSERT_NO_FATAL_FAILURE(Connect(listener));
       for (const std::string& key : c.before) Key(key);
+      if (c.mouse) {
+        ASSERT_TRUE(Xdo({"mousemove", "--window", window_, "20", std::to_string(top_ / 2), "click",
+                         "1"}));  // File
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(Xdo({"mousemove", "--window", window_, "30", std::to_string(top_ + 12)}));
+      }
       std::this_thread::sleep_for(300ms);  // the menu opens
       client_->Signal(SIGSTOP);
       listener.CloseConnection();
       listener.StopListening();
       std::this_thread::sleep_for(600ms);  // the socket check is due when the client goes on
-      for (const std::string& key : c.quit.keys) Key(key);
+      for (const std::string& key : c.keys) Key(key);
+      if (c.mouse) {
+        ASSERT_TRUE(Xdo({"click", "1"}));  // Quit, the File menu's one item
+      }
       client_->Signal(SIGCONT);
       ASSERT_NO_FATAL_FAILURE(ExpectExitZero(3s));
       EXPECT_EQ(listener.Received(), "abc^J\x0C") << "nothing after the join";

@@ -137,7 +137,12 @@ class RawInputOnX : public ::testing::Test {
     got_.push_back(Input{event.type(), key ? static_cast<const QKeyEvent&>(event).key() : 0,
                          static_cast<int>(input.modifiers())});
     windows_.push_back(window);
+    if (!key) {
+      const auto& click = static_cast<const QMouseEvent&>(event);
+      clicks_.emplace_back(click.position().toPoint(), click.globalPosition().toPoint());
+    }
   }};
+  std::vector<std::pair<QPoint, QPoint>> clicks_;  // where in the window, where on the screen
   std::unique_ptr<QWidget> target_;
 };
 
@@ -204,6 +209,10 @@ TEST_F(RawInputOnX, AClickComesAndTheWheelDoesNot) {
   Collect(1);
   ASSERT_FALSE(got_.empty());
   for (const Input& input : got_) EXPECT_EQ(input.type, QEvent::MouseButtonPress);
+  for (const auto& [inWindow, onScreen] : clicks_) {
+    EXPECT_EQ(inWindow, QPoint(20, 20));
+    EXPECT_EQ(onScreen, target_->mapToGlobal(QPoint(20, 20)));
+  }
   for (QWindow* window : windows_) EXPECT_EQ(window, target_->windowHandle());
   EXPECT_GE(qt.reported, 1);
   EXPECT_EQ(qt.notReported, 0);

@@ -1,12 +1,16 @@
 // Menu items: look-ups by name (direct and at any depth), the shortcut
 // notation, the Qt menus drawn from a bar, and the item that keys dropped
-// while a box opens would have chosen.
+// while a box opens would have chosen, or a click sent to the menu that was
+// closed as the box opened.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
 
 #include "framework/ui/Menu.h"
 #include "tests/support/GuiEnvironment.h"
@@ -206,6 +210,66 @@ TEST(DroppedMenuKeysTest, AClickLeavesTheBar) {
   keys.Click();
   EXPECT_EQ(keys.Press(*bar, K::kLetter, 'Q'), nullptr);
   EXPECT_EQ(keys.Press(*bar, K::kReturn), nullptr);
+}
+
+// A click the X server had sent to the open File menu before the box's
+// opening closed it reaches the program only after: it comes for a window
+// that is no longer there (a null receiver), and chooses the item the menu
+// showed at its place, if that item could be chosen. A click on a window
+// that is there, or after the menu's keys were let go, chooses nothing.
+TEST(DroppedMenuKeysTest, AClickSentToTheMenuClosedAsTheBoxOpenedChoosesTheItemThere) {
+  using K = fw::DroppedMenuKeys::Key;
+  const std::shared_ptr<fw::MenuBar> bar = KeyboardBar();
+  QMainWindow window;
+  fw::InstallQtMenuBar(window, bar);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QMenu* file = window.menuBar()->actions().at(0)->menu();
+  ASSERT_NE(file, nullptr);
+
+  enum class Where { kItem, kBelowTheMenu };
+  struct Case {
+    const char* name;
+    const char* item;  // the item clicked, or below which
+    Where where;
+    bool toAWindowThatIsThere;
+    bool escapeFirst;  // Escape, then Escape again: the bar is left
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"on Quit", "FileQuit", Where::kItem, false, false, "FileQuit"},
+      {"on Open", "FileOpen", Where::kItem, false, false, "FileOpen"},
+      {"on the disabled item", "FileOff", Where::kItem, false, false, ""},
+      {"below the menu", "FileQuit", Where::kBelowTheMenu, false, false, ""},
+      {"on Quit's place, to the main window", "FileQuit", Where::kItem, true, false, ""},
+      {"on Quit, after the bar was left", "FileQuit", Where::kItem, false, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    file->popup(window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    ASSERT_EQ(QApplication::activePopupWidget(), file);
+    QAction* clicked = nullptr;
+    for (QAction* action : file->actions())
+      if (action->text() == QString::fromStdString(bar->_Lookup(c.item)->Text())) clicked = action;
+    ASSERT_NE(clicked, nullptr);
+    const QRect place = file->actionGeometry(clicked);
+    const QPoint at = file->mapToGlobal(
+        c.where == Where::kItem ? place.center() : QPoint(place.center().x(), file->height() + 5));
+    fw::DroppedMenuKeys keys;
+    keys.TakeOverOpenMenu();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu stays open";
+    if (c.escapeFirst) {
+      keys.Press(*bar, K::kEscape);
+      keys.Press(*bar, K::kEscape);
+    }
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(), QPointF(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    const std::shared_ptr<fw::MenuItem> item =
+        keys.Follow(c.toAWindowThatIsThere ? window.windowHandle() : nullptr, click);
+    EXPECT_EQ(item ? item->Name() : "", c.chosen);
+    EXPECT_EQ(keys.Press(*bar, K::kReturn), nullptr) << "a click leaves the bar";
+  }
 }
 
 }  // namespace
