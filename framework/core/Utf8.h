@@ -108,10 +108,6 @@ inline void Append(std::uint32_t code, String& out) {
   }
 }
 
-}  // namespace fw::utf8
-
-namespace fw::utf8 {
-
 // Whether s is UTF-8: every byte of it belongs to a well-formed sequence.
 // Any s is allowed, the empty one included.
 inline bool IsWellFormed(std::string_view s) noexcept {

@@ -38,7 +38,7 @@ class CentredMessageBox final : public QMessageBox {
 }  // namespace
 
 void DesktopMsgBox(const String& text) {
-  if (HandlerRunning()) TakeLeaveRequests();
+  TakeLeaveRequests();
   if (Leaving()) return MsgBoxToStandardError(text);
   CentredMessageBox box(QMessageBox::NoIcon, QString::fromStdString(ApplicationName()),
                         QString::fromStdString(text), QMessageBox::Ok,

@@ -538,18 +538,16 @@ void DroppedMenuKeys::OpenMenu(const MenuItem& bar, int menu) {
   item_ = NextItem(*bar.Item(menu), -1, 1);
 }
 
-namespace {
-
 // Follows the keys pressed while a box is open over the application's menu
 // bar, and quits at the next turn of the event loop when they choose a Quit
 // item: its shortcut, or the menu worked from the keyboard (the box shows
 // no menu, but the keys choose as they would have over the main window).
-class QuitKeyWatch final : public QObject {
+class QuitShortcuts::Watch final : public QObject {
  public:
-  QuitKeyWatch() {
+  Watch() {
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
   }
-  ~QuitKeyWatch() override {
+  ~Watch() override {
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
   }
 
@@ -593,12 +591,6 @@ class QuitKeyWatch final : public QObject {
     else
       Follow(event);
   }};
-};
-
-}  // namespace
-
-struct QuitShortcuts::Watch {
-  QuitKeyWatch keys;
 };
 
 DroppedMenuKeys& TheDroppedMenuKeys() {

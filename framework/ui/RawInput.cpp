@@ -3,6 +3,7 @@
 #include "framework/ui/ExternalQuit.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -85,13 +86,11 @@ int ModifiersOf(uint16_t state) {
 
 // The major opcode of the X Input extension, through which Qt takes the
 // mouse (its button presses come as generic events); 0 when there is none.
+// xcb asks the server once per connection and keeps the answer.
 uint8_t InputExtensionOpcode(xcb_connection_t* x) {
-  static constexpr char kName[] = "XInputExtension";
-  xcb_query_extension_reply_t* reply =
-      xcb_query_extension_reply(x, xcb_query_extension(x, sizeof kName - 1, kName), nullptr);
-  const uint8_t opcode = reply && reply->present ? reply->major_opcode : 0;
-  std::free(reply);
-  return opcode;
+  static xcb_extension_t input{"XInputExtension", 0};
+  const xcb_query_extension_reply_t* reply = xcb_get_extension_data(x, &input);
+  return reply && reply->present ? reply->major_opcode : 0;
 }
 
 // The start of an X Input 2 device event as xcb hands it over: the 32 bytes

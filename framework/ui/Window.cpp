@@ -340,7 +340,7 @@ bool Window::HandleMouseDown(std::int32_t x, std::int32_t y) {
 void Window::ShowModal() {
   if (!open_) return;
   auto self = weak_from_this().lock();
-  if (HandlerRunning()) TakeLeaveRequests();
+  TakeLeaveRequests();
   // Its own close request is not held: the handler waits for this window.
   // Any other request to leave means nothing waits on the user.
   if (TheRunState().ForgetRequest(this) || Leaving()) return HandleClose();
@@ -399,7 +399,7 @@ ShowModalHook SetShowModalHook(ShowModalHook hook) {
 }
 
 void TakeLeaveRequests() {
-  if (!QCoreApplication::instance() || !TheRunState().BoxOpens()) return;
+  if (!HandlerRunning() || !QCoreApplication::instance() || !TheRunState().BoxOpens()) return;
   InputDropper dropper;
   // A menu opened before the handler ran is closed: the keys and clicks
   // sent to it are followed by the dropper, which is already there.

@@ -200,8 +200,8 @@ ShowModalHook SetShowModalHook(ShowModalHook hook);
 // handler opens, a box of its own included, take input and requests as
 // usual. The held requests are carried out, as if they came then, when the
 // outermost handler has returned. Nothing is taken while the application
-// quits. A modal window's own close request is not held: ShowModal carries
-// it out at once.
+// quits, nor outside a handler. A modal window's own close request is not
+// held: ShowModal carries it out at once.
 void TakeLeaveRequests();
 
 // Called by DispatchSafely when the outermost handler has returned: carries
